@@ -1,0 +1,2 @@
+// Placeholder: replaced by the host program.
+int main() { return 0; }

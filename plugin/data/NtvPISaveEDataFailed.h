@@ -1,0 +1,18 @@
+/*
+ * The host could not save a record (string 29996).
+ */
+#ifndef NTVPI_DATA_NTVPISAVEEDATAFAILED_H
+#define NTVPI_DATA_NTVPISAVEEDATAFAILED_H
+
+#include "plugin/data/NtvPIEDataIOFailed.h"
+
+class NtvPISaveEDataFailed : public NtvPIEDataIOFailed {
+public:
+    static constexpr int32_t kMessageID = 29996;
+
+    NtvPISaveEDataFailed(const char *location, uint32_t tag) : NtvPIEDataIOFailed(kMessageID, location, tag) {}
+
+    NtvPIException *Clone() const override;
+};
+
+#endif

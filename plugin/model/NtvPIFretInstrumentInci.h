@@ -1,0 +1,15 @@
+/*
+ * A string record of a fret instrument: cmper1 = the instrument, inci = the string.
+ */
+#ifndef NTVPI_MODEL_NTVPIFRETINSTRUMENTINCI_H
+#define NTVPI_MODEL_NTVPIFRETINSTRUMENTINCI_H
+
+#include "plugin/data/NtvPIOtherTemplate.h"
+#include "sdk/NtvRecords.h"
+
+class NtvPIFretInstrumentInci : public NtvPIOtherTemplate<EDTFretInstrumentInci, 0x6F746649, 0x0C000000, 1> {
+public:
+    explicit NtvPIFretInstrumentInci(int16_t cmper1 = -1, int16_t inci = 0) : NtvPIOtherTemplate(cmper1, inci) {}
+};
+
+#endif

@@ -1,0 +1,16 @@
+/*
+ * The document's default group-name position, a preference (cmper1 0); tag given at
+ * construction (0x70664744 for the default full group-name position).
+ */
+#ifndef NTVPI_MODEL_NTVPIGROUPNAMEPOSDEFAULT_H
+#define NTVPI_MODEL_NTVPIGROUPNAMEPOSDEFAULT_H
+
+#include "plugin/data/NtvPIPrefTemplate.h"
+#include "sdk/NtvRecords.h"
+
+class NtvPIGroupNamePosDefault : public NtvPIPrefTemplate<EDTGroupPosDefault, 0, 0x0C000000> {
+public:
+    explicit NtvPIGroupNamePosDefault(uint32_t tag = TAG_GROUP_POS_DEFAULT) : NtvPIPrefTemplate(0, tag) {}
+};
+
+#endif

@@ -1,0 +1,15 @@
+/*
+ * A PG record: cmper1 = its number.
+ */
+#ifndef NTVPI_MODEL_NTVPIPGRECORD_H
+#define NTVPI_MODEL_NTVPIPGRECORD_H
+
+#include "plugin/data/NtvPIOtherTemplate.h"
+#include "sdk/NtvRecords.h"
+
+class NtvPIPGRecord : public NtvPIOtherTemplate<EDTPrefPGRecord, 0x6F745047, 0x0C000000, 1> {
+public:
+    explicit NtvPIPGRecord(int16_t cmper1 = -1, int16_t inci = 0) : NtvPIOtherTemplate(cmper1, inci) {}
+};
+
+#endif

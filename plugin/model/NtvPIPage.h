@@ -1,0 +1,15 @@
+/*
+ * A page of the score: cmper1 = page number.
+ */
+#ifndef NTVPI_MODEL_NTVPIPAGE_H
+#define NTVPI_MODEL_NTVPIPAGE_H
+
+#include "plugin/data/NtvPIOtherTemplate.h"
+#include "sdk/NtvRecords.h"
+
+class NtvPIPage : public NtvPIOtherTemplate<EDTPageSpec, 0x534F5053, 0x09000000, 1> {
+public:
+    explicit NtvPIPage(int16_t cmper1 = -1, int16_t inci = 0) : NtvPIOtherTemplate(cmper1, inci) {}
+};
+
+#endif

@@ -1,0 +1,1 @@
+#include "plugin/model/NtvPIStaffStyle2003.h"

@@ -1,0 +1,15 @@
+/*
+ * A staff style in the 132-byte layout (hosts below 0x0F000000): cmper1 = style number.
+ */
+#ifndef NTVPI_MODEL_NTVPISTAFFSTYLE2003_H
+#define NTVPI_MODEL_NTVPISTAFFSTYLE2003_H
+
+#include "plugin/data/NtvPIOtherTemplate.h"
+#include "sdk/NtvRecords.h"
+
+class NtvPIStaffStyle2003 : public NtvPIOtherTemplate<EDTStaffStyle2003, 0x4F0B5359, 0x0C000000, 1> {
+public:
+    explicit NtvPIStaffStyle2003(int16_t cmper1 = -1, int16_t inci = 0) : NtvPIOtherTemplate(cmper1, inci) {}
+};
+
+#endif

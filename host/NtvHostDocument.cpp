@@ -1,0 +1,734 @@
+#include "host/NtvHostDocument.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/NtvHostJournal.h"
+#include "host/NtvHostKeys.h"
+#include "host/NtvHostRegionView.h"
+#include "sdk/NtvHostFunctions.h"
+#include "sdk/NtvRecords.h"
+#include "sdk/NtvVersion.h"
+
+namespace {
+
+using Bytes = NtvHostDocument::Bytes;
+
+int16_t Get16(const Bytes &b, size_t offset)
+{
+    if (offset + 2 > b.size())
+        return 0;
+    int16_t v;
+    std::memcpy(&v, b.data() + offset, 2);
+    return v;
+}
+
+int32_t Get32(const Bytes &b, size_t offset)
+{
+    if (offset + 4 > b.size())
+        return 0;
+    int32_t v;
+    std::memcpy(&v, b.data() + offset, 4);
+    return v;
+}
+
+void Put16(Bytes &b, size_t offset, int32_t value)
+{
+    if (offset + 2 > b.size())
+        return;
+    const int16_t v = static_cast<int16_t>(value);
+    std::memcpy(b.data() + offset, &v, 2);
+}
+
+void Put32(Bytes &b, size_t offset, int32_t value)
+{
+    if (offset + 4 > b.size())
+        return;
+    std::memcpy(b.data() + offset, &value, 4);
+}
+
+/* The measure's time signature: beats (int16) at 12, beat duration (int16) at 14. */
+constexpr size_t kMeasureBeats = 12;
+constexpr size_t kMeasureBeatDuration = 14;
+
+constexpr int32_t kSizeMeasure = 26;
+constexpr int32_t kSizeSystem = 24;
+constexpr int32_t kSizeListEntry = 24;
+
+bool SizeAllowed(int32_t size) { return size >= 0 && size <= NTV_MAX_RECORD_SIZE; }
+
+/* The tag a record is stored under. */
+uint32_t StorageTag(uint32_t tag) { return tag == TAG_MEAS_NUMBER_REGION_OLD ? TAG_MEAS_NUMBER_REGION : tag; }
+
+} // namespace
+
+NtvHostDocument::NtvHostDocument(int32_t id, uint32_t hostVersion) : m_id(id), m_hostVersion(hostVersion)
+{
+    RawPut(TAG_MISC_DOC_PREFS, {0}, Bytes(sizeof(EDTMiscDocPrefs), 0));
+    RawPut(TAG_NAME_POS_DEFAULT, {0}, Bytes(sizeof(MyEDTNamePos), 0));
+    RawPut(TAG_GROUP_POS_DEFAULT, {0}, Bytes(sizeof(EDTGroupPosDefault), 0));
+    RawPut(TAG_HOST_STATE, {0}, Bytes(sizeof(EDTHostState), 0));
+}
+
+/* ---- storage ---------------------------------------------------------------- */
+
+const NtvHostDocument::TagMap *NtvHostDocument::Records(uint32_t tag) const
+{
+    const auto it = m_records.find(tag);
+    return it == m_records.end() ? nullptr : &it->second;
+}
+
+NtvHostDocument::TagMap &NtvHostDocument::RecordsForWrite(uint32_t tag) { return m_records[tag]; }
+
+std::optional<Bytes> NtvHostDocument::StoredByOrder(uint32_t tag, uint64_t order) const
+{
+    const TagMap *map = Records(tag);
+    if (!map)
+        return std::nullopt;
+    const auto it = map->find(order);
+    if (it == map->end())
+        return std::nullopt;
+    return it->second;
+}
+
+void NtvHostDocument::Touch(uint32_t tag, uint64_t order)
+{
+    if (m_journal && !m_journal->Touched(m_id, tag, order))
+        m_journal->Touch(m_id, tag, order, StoredByOrder(tag, order));
+}
+
+void NtvHostDocument::Put(uint32_t tag, uint64_t order, Bytes data)
+{
+    Touch(tag, order);
+    RecordsForWrite(tag)[order] = std::move(data);
+}
+
+void NtvHostDocument::Erase(uint32_t tag, uint64_t order)
+{
+    Touch(tag, order);
+    const auto it = m_records.find(tag);
+    if (it != m_records.end())
+        it->second.erase(order);
+}
+
+void NtvHostDocument::Restore(uint32_t tag, uint64_t order, const std::optional<Bytes> &data)
+{
+    if (data)
+        RecordsForWrite(tag)[order] = *data;
+    else if (const auto it = m_records.find(tag); it != m_records.end())
+        it->second.erase(order);
+}
+
+void NtvHostDocument::RawPut(uint32_t tag, const std::vector<int16_t> &keys, const void *data, size_t size)
+{
+    const auto *p = static_cast<const uint8_t *>(data);
+    RecordsForWrite(tag)[NtvHostKeys::Order(tag, keys)] = Bytes(p, p + size);
+}
+
+void NtvHostDocument::RawPut(uint32_t tag, const std::vector<int16_t> &keys, const Bytes &data)
+{
+    RecordsForWrite(tag)[NtvHostKeys::Order(tag, keys)] = data;
+}
+
+std::optional<Bytes> NtvHostDocument::RawGet(uint32_t tag, const std::vector<int16_t> &keys) const
+{
+    return StoredByOrder(tag, NtvHostKeys::Order(tag, keys));
+}
+
+bool NtvHostDocument::RawErase(uint32_t tag, const std::vector<int16_t> &keys)
+{
+    const auto it = m_records.find(tag);
+    return it != m_records.end() && it->second.erase(NtvHostKeys::Order(tag, keys)) != 0;
+}
+
+void NtvHostDocument::RawForEach(
+    const std::function<void(uint32_t, const std::vector<int16_t> &, const Bytes &)> &visit) const
+{
+    std::vector<uint32_t> tags;
+    for (const auto &entry : m_records)
+        tags.push_back(entry.first);
+    std::sort(tags.begin(), tags.end());
+    for (uint32_t tag : tags)
+        for (const auto &record : m_records.at(tag))
+            visit(tag, NtvHostKeys::Decode(tag, record.first), record.second);
+}
+
+size_t NtvHostDocument::RecordCount() const
+{
+    size_t n = 0;
+    for (const auto &entry : m_records)
+        n += entry.second.size();
+    return n;
+}
+
+size_t NtvHostDocument::RecordCount(uint32_t tag) const
+{
+    const TagMap *map = Records(tag);
+    return map ? map->size() : 0;
+}
+
+/* ---- how tags are served -------------------------------------------------------- */
+
+NtvHostDocument::Access NtvHostDocument::AccessOf(uint32_t tag) const
+{
+    switch (tag) {
+    case TAG_STAFF_AT_MEASURE:
+        return Access::Derived;
+    case TAG_MEAS_NUMBER_REGION:
+        return Access::RegionView;
+    case TAG_MEAS_NUMBER_REGION_OLD:
+        return m_hostVersion < NTV_VERSION_0F00 ? Access::RegionView : Access::Absent;
+    case TAG_STAFF_STYLE:
+        return m_hostVersion < NTV_VERSION_0F00 ? Access::Absent : Access::Plain;
+    case TAG_STAFF_STYLE_2003:
+        return m_hostVersion < NTV_VERSION_0F00 ? Access::Plain : Access::Absent;
+    default:
+        return Access::Plain;
+    }
+}
+
+namespace {
+
+/* The region layout a call names in a document of that version; 0 when none. */
+int32_t RegionViewSize(uint32_t hostVersion, uint32_t tag, int32_t version)
+{
+    const uint32_t v = static_cast<uint32_t>(version);
+    if (hostVersion < NTV_VERSION_0F00)
+        return tag == TAG_MEAS_NUMBER_REGION_OLD ? 96 : 88;
+    if (v < NTV_VERSION_0F00)
+        return 96;
+    if (v < NTV_VERSION_1100)
+        return 196;
+    return hostVersion < NTV_VERSION_1100 ? 0 : 350;
+}
+
+} // namespace
+
+Bytes NtvHostDocument::Serve(uint32_t tag, int32_t version, const Bytes &stored) const
+{
+    if (AccessOf(tag) != Access::RegionView)
+        return stored;
+    return NtvHostRegionView::ToView(stored, RegionViewSize(m_hostVersion, tag, version));
+}
+
+Bytes NtvHostDocument::Accept(uint32_t tag, int32_t version, const Bytes *stored, const uint8_t *data,
+                              int32_t size) const
+{
+    if (AccessOf(tag) != Access::RegionView)
+        return Bytes(data, data + size);
+    Bytes image = stored ? *stored : Bytes(NtvHostRegionView::kImageSize, 0);
+    NtvHostRegionView::FromView(image, RegionViewSize(m_hostVersion, tag, version), data, size);
+    return image;
+}
+
+/* ---- record calls ---------------------------------------------------------------- */
+
+int32_t NtvHostDocument::Load(uint32_t tag, const int16_t *keys, void *buffer, int32_t *size, int32_t version) const
+{
+    if (!keys || !size || !SizeAllowed(*size))
+        return 0;
+    std::optional<Bytes> data;
+    switch (AccessOf(tag)) {
+    case Access::Absent:
+        return 0;
+    case Access::Derived: {
+        const int32_t position =
+            static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(keys[2])) |
+                                 static_cast<uint32_t>(static_cast<uint16_t>(keys[3])) << 16);
+        data = StaffAtMeasure(keys[0], keys[1], position);
+        break;
+    }
+    case Access::RegionView:
+        if (RegionViewSize(m_hostVersion, tag, version) == 0)
+            return 0;
+        [[fallthrough]];
+    case Access::Plain: {
+        const TagMap *map = Records(StorageTag(tag));
+        if (!map)
+            return 0;
+        const auto it = map->find(NtvHostKeys::Order(tag, keys));
+        if (it == map->end())
+            return 0;
+        data = Serve(tag, version, it->second);
+        break;
+    }
+    }
+    if (!data)
+        return 0;
+    const int32_t stored = static_cast<int32_t>(data->size());
+    if (!buffer) {
+        *size = stored;
+        return 1;
+    }
+    const int32_t n = std::min(*size, stored);
+    if (n > 0)
+        std::memcpy(buffer, data->data(), static_cast<size_t>(n));
+    *size = n;
+    return 1;
+}
+
+int32_t NtvHostDocument::Find(uint32_t tag, const int16_t *keys, void *buffer, int32_t size, int32_t version,
+                              bool next) const
+{
+    if (!keys || !SizeAllowed(size))
+        return 0;
+    const Access access = AccessOf(tag);
+    if (access == Access::Absent || access == Access::Derived)
+        return 0;
+    if (access == Access::RegionView && RegionViewSize(m_hostVersion, tag, version) == 0)
+        return 0;
+    const TagMap *map = Records(StorageTag(tag));
+    if (!map || map->empty())
+        return 0;
+    const uint64_t order = NtvHostKeys::Order(tag, keys);
+    TagMap::const_iterator it;
+    if (next) {
+        it = map->upper_bound(order);
+        if (it == map->end())
+            return 0;
+    } else {
+        it = map->lower_bound(order);
+        if (it == map->begin())
+            return 0;
+        --it;
+    }
+    NtvHostKeys::Decode(tag, it->first, const_cast<int16_t *>(keys));
+    if (buffer) {
+        const Bytes data = Serve(tag, version, it->second);
+        const int32_t n = std::min(size, static_cast<int32_t>(data.size()));
+        if (n > 0)
+            std::memcpy(buffer, data.data(), static_cast<size_t>(n));
+    }
+    return 1;
+}
+
+int32_t NtvHostDocument::Next(uint32_t tag, int16_t *keys, void *buffer, int32_t size, int32_t version) const
+{
+    return Find(tag, keys, buffer, size, version, true);
+}
+
+int32_t NtvHostDocument::Previous(uint32_t tag, int16_t *keys, void *buffer, int32_t size, int32_t version) const
+{
+    return Find(tag, keys, buffer, size, version, false);
+}
+
+int32_t NtvHostDocument::Save(uint32_t tag, int16_t *keys, const void *buffer, int32_t size, int32_t version)
+{
+    return Write(tag, keys, buffer, size, version, false);
+}
+
+int32_t NtvHostDocument::Create(uint32_t tag, int16_t *keys, const void *buffer, int32_t size, int32_t version)
+{
+    return Write(tag, keys, buffer, size, version, true);
+}
+
+int32_t NtvHostDocument::Write(uint32_t tag, int16_t *keys, const void *buffer, int32_t size, int32_t version,
+                               bool create)
+{
+    if (!keys || !buffer || !SizeAllowed(size))
+        return 0;
+    const Access access = AccessOf(tag);
+    if (access == Access::Absent || access == Access::Derived)
+        return 0;
+    if (access == Access::RegionView && RegionViewSize(m_hostVersion, tag, version) == 0)
+        return 0;
+    const uint32_t storage = StorageTag(tag);
+    const int count = NtvHostKeys::Count(tag);
+    const int inciIndex = count - 1;
+    const TagMap &map = RecordsForWrite(storage);
+
+    int16_t words[4] = {0, 0, 0, 0};
+    std::memcpy(words, keys, sizeof(int16_t) * static_cast<size_t>(count));
+    bool replace = false; /* Create at fully given keys: the old record is not kept */
+
+    if (words[0] == -1) {
+        if (!create)
+            return 0;
+        uint16_t largest = 0;
+        if (!map.empty())
+            largest = static_cast<uint16_t>(NtvHostKeys::Word(map.rbegin()->first, 0));
+        if (largest == 0xFFFF || largest == 0xFFFE) /* no number left below the -1 marker */
+            return 0;
+        words[0] = static_cast<int16_t>(std::max<uint16_t>(largest + 1, 1));
+        for (int i = 1; i < count; ++i)
+            words[i] = 0;
+    } else if (create && storage == TAG_STAFF_GROUP && words[1] == -1) {
+        /* The next group number of that list. */
+        const uint64_t first = NtvHostKeys::Order(tag, std::vector<int16_t>{words[0], INT16_MIN, INT16_MIN});
+        const uint64_t last = NtvHostKeys::Order(tag, std::vector<int16_t>{words[0], INT16_MAX, INT16_MAX});
+        int16_t largest = 0;
+        auto it = map.upper_bound(last);
+        if (it != map.begin() && (--it)->first >= first)
+            largest = std::max<int16_t>(largest, NtvHostKeys::Word(it->first, 1));
+        if (largest == INT16_MAX)
+            return 0;
+        words[1] = static_cast<int16_t>(largest + 1);
+        words[2] = 0;
+    } else if (NtvHostKeys::HasInci(tag) && words[inciIndex] == -1) {
+        /* Appended after the last inci of the same higher keys. */
+        const uint64_t probe = NtvHostKeys::Order(tag, words);
+        const uint64_t last = NtvHostKeys::LastOfGroup(tag, probe);
+        const uint64_t first = NtvHostKeys::FirstOfGroup(tag, probe);
+        int16_t inci = 0;
+        auto it = map.upper_bound(last);
+        if (it != map.begin() && (--it)->first >= first) {
+            const int16_t lastInci = NtvHostKeys::Word(it->first, inciIndex);
+            if (lastInci == INT16_MAX)
+                return 0;
+            inci = static_cast<int16_t>(std::max<int32_t>(lastInci + 1, 0));
+        }
+        words[inciIndex] = inci;
+    } else if (create) {
+        replace = true;
+    }
+
+    const uint64_t order = NtvHostKeys::Order(tag, words);
+    const auto found = map.find(order);
+    const Bytes *stored = (found == map.end() || replace) ? nullptr : &found->second;
+    Bytes data = Accept(tag, version, stored, static_cast<const uint8_t *>(buffer), size);
+    Put(storage, order, std::move(data));
+    std::memcpy(keys, words, sizeof(int16_t) * static_cast<size_t>(count));
+    return 1;
+}
+
+int32_t NtvHostDocument::Delete(uint32_t tag, const int16_t *keys, int32_t /*version*/)
+{
+    if (!keys)
+        return 0;
+    const Access access = AccessOf(tag);
+    if (access == Access::Absent || access == Access::Derived)
+        return 0;
+    const uint32_t storage = StorageTag(tag);
+    const uint64_t order = NtvHostKeys::Order(tag, keys);
+    TagMap &map = RecordsForWrite(storage);
+
+    if (map.find(order) == map.end()) {
+        /* A region's extra storage: once none is left, deleting (number, 0) removes
+         * the region itself, so "delete until refused" takes the whole region away. */
+        if (tag == TAG_MEAS_NUMBER_EXTRA && keys[1] == 0) {
+            const uint64_t region = NtvHostKeys::Order(TAG_MEAS_NUMBER_REGION, std::vector<int16_t>{keys[0], 0});
+            if (StoredByOrder(TAG_MEAS_NUMBER_REGION, region)) {
+                Erase(TAG_MEAS_NUMBER_REGION, region);
+                return 1;
+            }
+        }
+        return 0;
+    }
+
+    Erase(storage, order);
+    if (NtvHostKeys::HasInci(tag)) {
+        /* Every later inci of the same higher keys moves down by one. */
+        std::vector<uint64_t> later;
+        const uint64_t last = NtvHostKeys::LastOfGroup(tag, order);
+        for (auto it = map.upper_bound(order); it != map.end() && it->first <= last; ++it)
+            later.push_back(it->first);
+        const int inciIndex = NtvHostKeys::Count(tag) - 1;
+        for (uint64_t from : later) {
+            const int16_t inci = NtvHostKeys::Word(from, inciIndex);
+            Bytes data = map.at(from);
+            Put(storage, NtvHostKeys::WithWord(from, inciIndex, static_cast<int16_t>(inci - 1)), std::move(data));
+        }
+        if (!later.empty())
+            Erase(storage, later.back());
+    }
+
+    if (storage == TAG_MEAS_NUMBER_REGION) {
+        /* The region's extra storage goes with it. */
+        const int16_t number = keys[0];
+        std::vector<uint64_t> extra;
+        if (const TagMap *ot = Records(TAG_MEAS_NUMBER_EXTRA)) {
+            const uint64_t first = NtvHostKeys::Order(TAG_MEAS_NUMBER_EXTRA, std::vector<int16_t>{number, INT16_MIN});
+            const uint64_t lastExtra = NtvHostKeys::Order(TAG_MEAS_NUMBER_EXTRA, std::vector<int16_t>{number, INT16_MAX});
+            for (auto it = ot->lower_bound(first); it != ot->end() && it->first <= lastExtra; ++it)
+                extra.push_back(it->first);
+        }
+        for (uint64_t o : extra)
+            Erase(TAG_MEAS_NUMBER_EXTRA, o);
+    }
+    return 1;
+}
+
+/* ---- measures and systems ------------------------------------------------------- */
+
+void NtvHostDocument::SetMeasureCount(int16_t count, int16_t beats, int16_t beatDuration)
+{
+    const int16_t current = MeasureCount();
+    for (int32_t m = current; m > count; --m)
+        Erase(TAG_MEASURE, NtvHostKeys::Order(TAG_MEASURE, std::vector<int16_t>{static_cast<int16_t>(m), 0}));
+    for (int32_t m = 1; m <= count; ++m) {
+        const uint64_t order = NtvHostKeys::Order(TAG_MEASURE, std::vector<int16_t>{static_cast<int16_t>(m), 0});
+        if (StoredByOrder(TAG_MEASURE, order))
+            continue;
+        Bytes data(kSizeMeasure, 0);
+        Put16(data, kMeasureBeats, beats);
+        Put16(data, kMeasureBeatDuration, beatDuration);
+        Put(TAG_MEASURE, order, std::move(data));
+    }
+}
+
+int16_t NtvHostDocument::MeasureCount() const
+{
+    const TagMap *map = Records(TAG_MEASURE);
+    if (!map || map->empty())
+        return 0;
+    const int16_t last = NtvHostKeys::Word(map->rbegin()->first, 0);
+    return last < 0 ? 0 : last;
+}
+
+bool NtvHostDocument::SetTimeSignature(int16_t measure, int16_t beats, int16_t beatDuration)
+{
+    const uint64_t order = NtvHostKeys::Order(TAG_MEASURE, std::vector<int16_t>{measure, 0});
+    std::optional<Bytes> data = StoredByOrder(TAG_MEASURE, order);
+    if (!data)
+        return false;
+    if (data->size() < static_cast<size_t>(kSizeMeasure))
+        data->resize(kSizeMeasure, 0);
+    Put16(*data, kMeasureBeats, beats);
+    Put16(*data, kMeasureBeatDuration, beatDuration);
+    Put(TAG_MEASURE, order, std::move(*data));
+    return true;
+}
+
+int32_t NtvHostDocument::MeasureDuration(int16_t measure) const
+{
+    const std::optional<Bytes> data =
+        StoredByOrder(TAG_MEASURE, NtvHostKeys::Order(TAG_MEASURE, std::vector<int16_t>{measure, 0}));
+    if (!data)
+        return 0;
+    return static_cast<int32_t>(Get16(*data, kMeasureBeats)) * Get16(*data, kMeasureBeatDuration);
+}
+
+int16_t NtvHostDocument::SystemCount() const
+{
+    const TagMap *map = Records(TAG_STAFF_SYSTEM);
+    if (!map || map->empty())
+        return 0;
+    const int16_t last = NtvHostKeys::Word(map->rbegin()->first, 0);
+    return last < 0 ? 0 : last;
+}
+
+int16_t NtvHostDocument::AddSystem(int16_t firstMeasure, int16_t endMeasure, uint16_t flags)
+{
+    const int16_t number = static_cast<int16_t>(SystemCount() + 1);
+    Bytes data(kSizeSystem, 0);
+    Put16(data, 8, firstMeasure);
+    Put16(data, 10, flags);
+    Put16(data, 12, endMeasure);
+    Put(TAG_STAFF_SYSTEM, NtvHostKeys::Order(TAG_STAFF_SYSTEM, std::vector<int16_t>{number, 0}), std::move(data));
+    return number;
+}
+
+int32_t NtvHostDocument::UpdateLayout()
+{
+    const int32_t measures = MeasureCount();
+    int32_t next = 1;
+    const int16_t systems = SystemCount();
+    if (systems > 0) {
+        const std::optional<Bytes> last =
+            StoredByOrder(TAG_STAFF_SYSTEM, NtvHostKeys::Order(TAG_STAFF_SYSTEM, std::vector<int16_t>{systems, 0}));
+        if (last)
+            next = std::max<int32_t>(Get16(*last, 12), 1);
+    }
+    int32_t added = 0;
+    while (next <= measures && SystemCount() < INT16_MAX) {
+        const int32_t end = std::min<int32_t>(next + m_measuresPerSystem, measures + 1);
+        AddSystem(static_cast<int16_t>(next), static_cast<int16_t>(end));
+        next = end;
+        ++added;
+    }
+    return added;
+}
+
+/* ---- staff lists ----------------------------------------------------------------- */
+
+void NtvHostDocument::SetStaffList(int16_t list, const std::vector<int16_t> &staves)
+{
+    const uint64_t first = NtvHostKeys::Order(TAG_INSTRUMENT_USED, std::vector<int16_t>{list, INT16_MIN});
+    const uint64_t last = NtvHostKeys::Order(TAG_INSTRUMENT_USED, std::vector<int16_t>{list, INT16_MAX});
+    std::vector<uint64_t> old;
+    if (const TagMap *map = Records(TAG_INSTRUMENT_USED))
+        for (auto it = map->lower_bound(first); it != map->end() && it->first <= last; ++it)
+            old.push_back(it->first);
+    for (uint64_t o : old)
+        Erase(TAG_INSTRUMENT_USED, o);
+    for (size_t i = 0; i < staves.size() && i < static_cast<size_t>(INT16_MAX); ++i) {
+        Bytes entry(kSizeListEntry, 0);
+        Put16(entry, 0, staves[i]);
+        Put16(entry, 12, 1);
+        Put16(entry, 18, 0x7FFF);
+        Put32(entry, 20, 0x7FFFFFFF);
+        Put(TAG_INSTRUMENT_USED,
+            NtvHostKeys::Order(TAG_INSTRUMENT_USED, std::vector<int16_t>{list, static_cast<int16_t>(i)}),
+            std::move(entry));
+    }
+}
+
+std::vector<int16_t> NtvHostDocument::StaffList(int16_t list) const
+{
+    std::vector<int16_t> staves;
+    const TagMap *map = Records(TAG_INSTRUMENT_USED);
+    if (!map)
+        return staves;
+    const uint64_t first = NtvHostKeys::Order(TAG_INSTRUMENT_USED, std::vector<int16_t>{list, 0});
+    const uint64_t last = NtvHostKeys::Order(TAG_INSTRUMENT_USED, std::vector<int16_t>{list, INT16_MAX});
+    for (auto it = map->lower_bound(first); it != map->end() && it->first <= last; ++it)
+        staves.push_back(Get16(it->second, 0));
+    return staves;
+}
+
+int32_t NtvHostDocument::SlotToInst(int32_t slot, int32_t list) const
+{
+    if (slot < 1 || slot > INT16_MAX || list < INT16_MIN || list > INT16_MAX)
+        return 0;
+    const std::optional<Bytes> entry = StoredByOrder(
+        TAG_INSTRUMENT_USED, NtvHostKeys::Order(TAG_INSTRUMENT_USED, std::vector<int16_t>{static_cast<int16_t>(list),
+                                                                                         static_cast<int16_t>(slot - 1)}));
+    return entry ? Get16(*entry, 0) : 0;
+}
+
+int32_t NtvHostDocument::InstToSlot(int32_t staff, int32_t list) const
+{
+    if (list < INT16_MIN || list > INT16_MAX)
+        return 0;
+    const TagMap *map = Records(TAG_INSTRUMENT_USED);
+    if (!map)
+        return 0;
+    const uint64_t first = NtvHostKeys::Order(TAG_INSTRUMENT_USED, std::vector<int16_t>{static_cast<int16_t>(list), 0});
+    const uint64_t last =
+        NtvHostKeys::Order(TAG_INSTRUMENT_USED, std::vector<int16_t>{static_cast<int16_t>(list), INT16_MAX});
+    for (auto it = map->lower_bound(first); it != map->end() && it->first <= last; ++it)
+        if (Get16(it->second, 0) == staff)
+            return 1 + NtvHostKeys::Word(it->first, 1);
+    return 0;
+}
+
+/* ---- texts ---------------------------------------------------------------------- */
+
+int16_t NtvHostDocument::AddTextBlock(const std::string &rawText)
+{
+    int16_t raw[1] = {-1};
+    std::string text = rawText;
+    text.push_back('\0');
+    if (!Create(TAG_RAW_TEXT_BL, raw, text.data(), static_cast<int32_t>(text.size()), 0))
+        return 0;
+    const bool newLayout = m_hostVersion >= NTV_VERSION_0900;
+    Bytes block(newLayout ? NTV_TEXT_BLOCK_SIZE_NEW : NTV_TEXT_BLOCK_SIZE_OLD, 0);
+    Put16(block, 0, raw[0]);
+    if (newLayout)
+        Put16(block, 24, static_cast<int16_t>(TAG_RAW_TEXT_BL & 0xFFFF));
+    int16_t keys[2] = {-1, 0};
+    if (!Create(TAG_TEXT_BLOCK, keys, block.data(), static_cast<int32_t>(block.size()), 0))
+        return 0;
+    return keys[0];
+}
+
+uint32_t NtvHostDocument::TextBlockRawTag(int16_t block) const
+{
+    const std::optional<Bytes> data = RawGet(TAG_TEXT_BLOCK, {block, 0});
+    if (!data || m_hostVersion < NTV_VERSION_0900)
+        return TAG_RAW_TEXT_BL;
+    const uint16_t kind = static_cast<uint16_t>(Get16(*data, 24));
+    return kind == 0 ? TAG_RAW_TEXT_BL : (TAG_RAW_TEXT_HIGH | kind);
+}
+
+std::string NtvHostDocument::TextBlockText(int16_t block) const
+{
+    const std::optional<Bytes> data = RawGet(TAG_TEXT_BLOCK, {block, 0});
+    if (!data)
+        return std::string();
+    const int16_t raw = Get16(*data, 0);
+    if (raw == 0)
+        return std::string();
+    const std::optional<Bytes> text = RawGet(TextBlockRawTag(block), {raw});
+    if (!text)
+        return std::string();
+    const auto end = std::find(text->begin(), text->end(), uint8_t{0});
+    return std::string(text->begin(), end);
+}
+
+/* ---- the staff at a measure ----------------------------------------------------- */
+
+std::optional<Bytes> NtvHostDocument::StaffAtMeasure(int16_t staff, int16_t measure, int32_t position) const
+{
+    std::optional<Bytes> result = RawGet(TAG_STAFF, {staff, 0});
+    if (!result)
+        return std::nullopt;
+    const bool oldStaff = m_hostVersion < NTV_VERSION_0800;
+    const size_t fullLink = oldStaff ? 46 : 82;
+    const size_t abbrevLink = oldStaff ? 50 : 86;
+    const bool newStyle = m_hostVersion >= NTV_VERSION_0F00;
+    const uint32_t styleTag = newStyle ? TAG_STAFF_STYLE : TAG_STAFF_STYLE_2003;
+    const size_t maskOffset = newStyle ? 86 : 74;
+
+    const TagMap *assigns = Records(TAG_STYLE_ASSIGN);
+    if (!assigns)
+        return result;
+    const uint64_t first = NtvHostKeys::Order(TAG_STYLE_ASSIGN, std::vector<int16_t>{staff, INT16_MIN});
+    const uint64_t last = NtvHostKeys::Order(TAG_STYLE_ASSIGN, std::vector<int16_t>{staff, INT16_MAX});
+    const auto before = [](int32_t m1, int32_t p1, int32_t m2, int32_t p2) {
+        return m1 < m2 || (m1 == m2 && p1 <= p2);
+    };
+    for (auto it = assigns->lower_bound(first); it != assigns->end() && it->first <= last; ++it) {
+        const Bytes &a = it->second;
+        if (a.size() < sizeof(EDTStaffStyleAssign))
+            continue;
+        const int16_t startMeas = Get16(a, 12), endMeas = Get16(a, 18);
+        const int32_t startPos = Get32(a, 14), endPos = Get32(a, 20);
+        if (!before(startMeas, startPos, measure, position) || !before(measure, position, endMeas, endPos))
+            continue;
+        const int16_t styleNumber = Get16(a, 0);
+        const std::optional<Bytes> style = RawGet(styleTag, {styleNumber, 0});
+        if (!style)
+            continue;
+        const uint16_t mask = static_cast<uint16_t>(Get16(*style, maskOffset));
+        if (mask & STYLE_MASK_FULL_NAME)
+            Put16(*result, 30, Get16(*style, 30));
+        if (mask & STYLE_MASK_ABBREV_NAME)
+            Put16(*result, 32, Get16(*style, 32));
+        if (mask & STYLE_MASK_FULL_POS) {
+            Put16(*result, fullLink, static_cast<int16_t>(TAG_STYLE_FULL_POS & 0xFFFF));
+            Put16(*result, fullLink + 2, styleNumber);
+        }
+        if (mask & STYLE_MASK_ABBREV_POS) {
+            Put16(*result, abbrevLink, static_cast<int16_t>(TAG_STYLE_ABBREV_POS & 0xFFFF));
+            Put16(*result, abbrevLink + 2, styleNumber);
+        }
+    }
+    return result;
+}
+
+/* ---- fonts ------------------------------------------------------------------------ */
+
+void NtvHostDocument::AddFont(int16_t number, const std::string &name) { m_fonts[number] = name; }
+
+int16_t NtvHostDocument::FontNumber(const std::string &name) const
+{
+    for (const auto &font : m_fonts)
+        if (font.second == name)
+            return font.first;
+    return 0;
+}
+
+std::optional<std::string> NtvHostDocument::FontName(int16_t number) const
+{
+    const auto it = m_fonts.find(number);
+    if (it == m_fonts.end())
+        return std::nullopt;
+    return it->second;
+}
+
+/* ---- regions ---------------------------------------------------------------------- */
+
+NtvHostRegion NtvHostDocument::DocumentRegion() const
+{
+    NtvHostRegion region{};
+    region.start.list = 0;
+    region.start.slot = 1;
+    region.start.measure = 1;
+    region.start.position = 0;
+    region.end.list = 0;
+    region.end.slot = static_cast<int16_t>(StaffList(0).size());
+    region.end.measure = MeasureCount();
+    region.end.position = NTV_END_OF_MEASURE;
+    return region;
+}

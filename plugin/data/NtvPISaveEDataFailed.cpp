@@ -1,0 +1,8 @@
+#include "plugin/data/NtvPISaveEDataFailed.h"
+
+#include <new>
+
+NtvPIException *NtvPISaveEDataFailed::Clone() const
+{
+    return new (std::nothrow) NtvPISaveEDataFailed(*this);
+}

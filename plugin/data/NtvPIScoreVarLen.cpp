@@ -1,0 +1,101 @@
+#include "plugin/data/NtvPIScoreVarLen.h"
+
+#include <cstring>
+
+#include "plugin/data/NtvPIAppError.h"
+#include "plugin/data/NtvPIHost.h"
+
+NtvPIScoreVarLen::NtvPIScoreVarLen(uint32_t tag, int32_t version, int16_t cmper1, int16_t inci)
+    : NtvPIScoreData(tag, version, 1)
+{
+    m_cmper1 = cmper1;
+    NtvPIScoreVarLen::Reset(inci);
+}
+
+int16_t NtvPIScoreVarLen::Load()
+{
+    if (!m_loaded) {
+        int16_t keys[kMaxKeys] = {};
+        GetKeys(keys);
+        int32_t stored = 0;
+        if (NtvPIHost::FX_LoadEData(m_tag, keys, nullptr, &stored, m_version) && stored > 0 && Resize(stored))
+            NtvPIScoreData::Load();
+    }
+    return m_loaded;
+}
+
+int16_t NtvPIScoreVarLen::LoadNext()
+{
+    int16_t keys[kMaxKeys] = {};
+    GetKeys(keys);
+    if (!NtvPIHost::FX_NextEData(m_tag, keys, nullptr, 0, m_version)) {
+        ClearKeys(0);
+        return 0;
+    }
+    SetKeys(keys);
+    Reset(m_inci);
+    return Load();
+}
+
+void NtvPIScoreVarLen::SetData(const void *source, int32_t length)
+{
+    Resize(length);
+    if (data() && source && length > 0)
+        std::memcpy(data(), source, static_cast<size_t>(length < size() ? length : size()));
+}
+
+void NtvPIScoreVarLen::Reset(int16_t inci)
+{
+    Resize(0);
+    NtvPIScoreData::Reset(inci);
+}
+
+void NtvPIScoreVarLen::ClearKeys(int16_t)
+{
+    NtvPIScoreData::ClearKeys(0);
+}
+
+int16_t NtvPIScoreVarLen::IsSame(const NtvPIScoreData &other, NtvPIScoreCache &) const
+{
+    const NtvPIScoreVarLen *varLen = dynamic_cast<const NtvPIScoreVarLen *>(&other);
+    if (!varLen) {
+        NtvPIAppError("NtvPIScoreVarLen::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const",
+                      "dynamic_cast failed.")
+            .Raise();
+        return 0;
+    }
+    if (!data() && !varLen->data())
+        return 1;
+    if (!data() || !varLen->data())
+        return 0;
+    if (size() != varLen->size())
+        return 0;
+    return std::memcmp(data(), varLen->data(), static_cast<size_t>(size())) == 0 ? 1 : 0;
+}
+
+void NtvPIScoreVarLen::GetKeys(int16_t *keys) const
+{
+    keys[0] = m_cmper1;
+    keys[1] = m_inci;
+}
+
+void NtvPIScoreVarLen::SetKeys(const int16_t *keys)
+{
+    m_cmper1 = keys[0];
+    m_inci = keys[1];
+}
+
+int32_t NtvPIScoreVarLen::CacheKey() const
+{
+    return m_cmper1;
+}
+
+int16_t NtvPIScoreVarLen::KeySize() const
+{
+    return 4;
+}
+
+int16_t NtvPIScoreVarLen::KeysEqual(const int16_t *keys) const
+{
+    return keys[0] == m_cmper1 && keys[1] == m_inci;
+}

@@ -1,0 +1,8 @@
+#include "plugin/data/NtvPISerialVersionError.h"
+
+#include <new>
+
+NtvPIException *NtvPISerialVersionError::Clone() const
+{
+    return new (std::nothrow) NtvPISerialVersionError(*this);
+}

@@ -1,2 +1,64 @@
-// Placeholder: replaced by the host program.
-int main() { return 0; }
+/*
+ * The host program: one command per file, dispatched by the first argument.
+ */
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "app/NtvAppArgs.h"
+#include "app/NtvAppError.h"
+#include "app/NtvMenuCommand.h"
+
+namespace {
+
+using CommandFn = int (*)(NtvAppArgs &);
+
+struct Command {
+    const char *name;
+    CommandFn run;
+};
+
+const Command kCommands[] = {
+    {"menu", &NtvMenuCommand::Run},
+    // Until the demo command exists, "demo" shows what the host finds in the module.
+    {"demo", &NtvMenuCommand::Run},
+};
+
+const char *const kUsage =
+    "usage:\n"
+    "  notavia demo [--host-version V] [--svg FILE]\n"
+    "  notavia run SCORE [--host-version V] [--select M[:SLOT][-M[:SLOT]]] [--menu N]\n"
+    "              [--answer yes|no|close] [--dont-show-again] [--shift] [--undo]\n"
+    "              [--registry FILE] [--out FILE] [--report FILE] [--render text|svg] [--svg FILE]\n"
+    "              [--trace] [--fault FUNCTION:K] [--missing FUNCTION]\n"
+    "  notavia render SCORE [--host-version V] [--svg FILE]\n"
+    "  notavia menu [--host-version V] [--registry FILE] [--select M[:SLOT][-M[:SLOT]]] [--report FILE]\n";
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        std::fputs(kUsage, argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
+    }
+    for (const Command &command : kCommands) {
+        if (std::strcmp(argv[1], command.name) != 0) {
+            continue;
+        }
+        try {
+            NtvAppArgs args(argc, argv, 2);
+            return command.run(args);
+        } catch (const NtvAppError &error) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "notavia: %s\n", error.what());
+            return error.Status();
+        } catch (const std::exception &error) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "notavia: %s\n", error.what());
+            return 3;
+        }
+    }
+    std::fprintf(stderr, "notavia: unknown command \"%s\"\n%s", argv[1], kUsage);
+    return 2;
+}

@@ -1,0 +1,152 @@
+#include "app/NtvMenuCommand.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/NtvAppError.h"
+#include "app/NtvModuleLoader.h"
+#include "app/NtvRegistrySession.h"
+#include "app/NtvSelectionSpec.h"
+#include "host/NtvHost.h"
+#include "host/NtvScoreFile.h"
+
+namespace {
+
+/* The score the menu is listed over: two staves, eight measures in two systems. */
+const char *const kBuiltInScore = R"({
+  "measures": 8,
+  "timeSignature": [4, 1024],
+  "measuresPerSystem": 4,
+  "staves": [ { "id": 1, "full": "Flute", "abbrev": "Fl." },
+              { "id": 2, "full": "Oboe", "abbrev": "Ob." } ]
+})";
+
+/* The host lists at most this many items of one module. */
+constexpr int32_t kMaxItems = 1000;
+
+struct MenuEntry {
+    int32_t index = 0;
+    std::string text;
+    std::string description;
+    bool enabled = false;
+};
+
+std::string Field(const char (&field)[NTV_MENU_TEXT_SIZE]) {
+    return std::string(field, strnlen(field, sizeof field));
+}
+
+std::string Hex(uint32_t value) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%08X", value);
+    return buffer;
+}
+
+} // namespace
+
+int NtvMenuCommand::Run(NtvAppArgs &args) {
+    uint32_t hostVersion = NTV_HOST_DEFAULT_VERSION;
+    std::string registry, select, report;
+    bool hasSelect = false;
+    while (!args.Done()) {
+        std::string word = args.Take();
+        if (word == "--host-version") {
+            hostVersion = NtvAppArgs::ParseVersion(word, args.Value(word));
+        } else if (word == "--registry") {
+            registry = args.Value(word);
+        } else if (word == "--select") {
+            select = args.Value(word);
+            hasSelect = true;
+        } else if (word == "--report") {
+            report = args.Value(word);
+        } else {
+            NtvAppArgs::Unknown("menu", word);
+        }
+    }
+    std::optional<NtvSelectionSpec> selection;
+    if (hasSelect) {
+        selection = NtvSelectionSpec::Parse(select);
+    }
+
+    NtvHost &host = NtvHost::Get();
+    std::string error;
+    if (!NtvScoreFile::LoadText(host, kBuiltInScore, "built-in score", hostVersion, error)) {
+        throw NtvAppError(error);
+    }
+    NtvHostDocument *document = host.CurrentDocument();
+    if (!document) {
+        throw NtvAppError("the built-in score opened no document");
+    }
+    if (selection) {
+        document->SetSelection(selection->ToRegion(document->MeasureCount(),
+                                                   static_cast<int16_t>(document->StaffList(selection->List()).size())));
+    }
+
+    NtvRegistrySession session(registry);
+    NtvModuleLoader module;
+    module.Load();
+    host.SetModuleInstance(module.Instance());
+
+    const uint32_t answered = module.Version(hostVersion);
+    uint32_t flags = 0;
+    if (!module.Init(host.FrameWindow(), &flags)) {
+        throw NtvAppError("NotaviaExtensionInit answered 0", 4);
+    }
+    std::vector<MenuEntry> entries;
+    for (int32_t index = 0;; ++index) {
+        if (index >= kMaxItems) {
+            throw NtvAppError("the module lists more than " + std::to_string(kMaxItems) + " menu items", 4);
+        }
+        NtvMenuItem item;
+        std::memset(&item, 0, sizeof item);
+        if (!module.Enumerate(host.FrameWindow(), index, &item)) {
+            break;
+        }
+        MenuEntry entry;
+        entry.index = index;
+        entry.text = Field(item.text);
+        entry.description = Field(item.description);
+        entry.enabled = module.GetMenuStatus(index) != 0;
+        entries.push_back(entry);
+    }
+    module.Terminate(0);
+    session.Finish();
+
+    std::printf("host version %s, the module answered %s; host flags %s\n", Hex(hostVersion).c_str(),
+                Hex(answered).c_str(), Hex(flags).c_str());
+    if (selection) {
+        const NtvHostRegion &region = *document->Selection();
+        std::printf("selection: measures %d-%d, staff list %d, slots %d-%d\n", region.start.measure,
+                    region.end.measure, region.start.list, region.start.slot, region.end.slot);
+    } else {
+        std::printf("selection: none\n");
+    }
+    std::printf("menu items: %zu\n", entries.size());
+    for (const MenuEntry &entry : entries) {
+        std::printf("  [%d] %s (%s)\n      %s\n", entry.index, entry.text.c_str(),
+                    entry.enabled ? "enabled" : "disabled", entry.description.c_str());
+    }
+    std::fflush(stdout);
+
+    if (!report.empty()) {
+        nlohmann::json json;
+        json["hostVersion"] = Hex(hostVersion);
+        json["moduleVersion"] = Hex(answered);
+        json["hostFlags"] = flags;
+        json["menu"] = nlohmann::json::array();
+        for (const MenuEntry &entry : entries) {
+            json["menu"].push_back(
+                {{"index", entry.index}, {"text", entry.text}, {"description", entry.description}, {"enabled", entry.enabled}});
+        }
+        std::ofstream out(report, std::ios::binary | std::ios::trunc);
+        out << json.dump(2) << "\n";
+        if (!out) {
+            throw NtvAppError("cannot write the report " + report);
+        }
+    }
+    return 0;
+}

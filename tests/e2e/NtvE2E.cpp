@@ -1,0 +1,158 @@
+#include "NtvE2E.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace NtvE2E {
+
+namespace {
+
+std::vector<std::string> Split(const std::string &text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word) words.push_back(word);
+    return words;
+}
+
+std::string Normalised(std::string text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out += text[i];
+    }
+    return out;
+}
+
+int Timeout() {
+    const char *value = std::getenv("NTV_E2E_TIMEOUT");
+    int seconds = value ? std::atoi(value) : 0;
+    return seconds > 0 ? seconds : 180;
+}
+
+} // namespace
+
+std::vector<std::string> ProgramPrefix(Program program) {
+    const char *name = program == Program::Notavia ? "NTV_NOTAVIA" : "NTV_NOTADEMO";
+    const char *value = std::getenv(name);
+    if (value && *value) return Split(value);
+    return {program == Program::Notavia ? NTV_E2E_NOTAVIA : NTV_E2E_NOTADEMO};
+}
+
+RunResult Run(const std::vector<std::string> &args, Program program, const std::string &cwd) {
+    RunResult result;
+    std::vector<std::string> words = ProgramPrefix(program);
+    words.insert(words.end(), args.begin(), args.end());
+    for (const std::string &word : words) result.command += (result.command.empty() ? "" : " ") + word;
+
+    char outName[] = "/tmp/ntv-e2e-out-XXXXXX";
+    char errName[] = "/tmp/ntv-e2e-err-XXXXXX";
+    int outFd = mkstemp(outName);
+    int errFd = mkstemp(errName);
+    if (outFd < 0 || errFd < 0) {
+        ADD_FAILURE() << "cannot create capture files: " << std::strerror(errno);
+        return result;
+    }
+    std::vector<char *> argv;
+    for (std::string &word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    pid_t child = fork();
+    if (child == 0) {
+        int in = open("/dev/null", O_RDONLY);
+        if (in >= 0) dup2(in, 0);
+        dup2(outFd, 1);
+        dup2(errFd, 2);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(outFd);
+    close(errFd);
+    if (child < 0) {
+        ADD_FAILURE() << "cannot start " << result.command << ": " << std::strerror(errno);
+    } else {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Timeout());
+        int status = 0;
+        for (;;) {
+            pid_t done = waitpid(child, &status, WNOHANG);
+            if (done == child) {
+                result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                break;
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                ADD_FAILURE() << "killed after " << Timeout() << " s: " << result.command;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    result.out = Normalised(ReadText(outName));
+    result.err = Normalised(ReadText(errName));
+    std::remove(outName);
+    std::remove(errName);
+    return result;
+}
+
+std::string ReadText(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const std::string &path, const std::string &text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) ADD_FAILURE() << "cannot write " << path;
+}
+
+bool Exists(const std::string &path) { return std::filesystem::exists(path); }
+
+nlohmann::json ReadJson(const std::string &path) {
+    if (!Exists(path)) {
+        ADD_FAILURE() << "no file " << path;
+        return nullptr;
+    }
+    nlohmann::json json = nlohmann::json::parse(ReadText(path), nullptr, false);
+    if (json.is_discarded()) {
+        ADD_FAILURE() << "not JSON: " << path;
+        return nullptr;
+    }
+    return json;
+}
+
+void Test::SetUp() {
+    char name[] = "/tmp/ntv-e2e-XXXXXX";
+    const char *dir = mkdtemp(name);
+    ASSERT_NE(dir, nullptr) << std::strerror(errno);
+    m_dir = dir;
+}
+
+void Test::TearDown() {
+    if (m_dir.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(m_dir, ignored);
+}
+
+} // namespace NtvE2E
+
+std::ostream &operator<<(std::ostream &os, const NtvE2E::RunResult &result) {
+    return os << "\n$ " << result.command << "\nexit status " << result.status << "\n--- stdout\n"
+              << result.out << "--- stderr\n"
+              << result.err;
+}

@@ -2,7 +2,7 @@
  * The Windows API as the module and the host program use it.
  *
  * On Windows this is the system's own API. On POSIX it is our own subset, with the same
- * names, types and constant values, implemented by libntvwin.so (winapi/*.cpp), which the
+ * names, types and constant values, implemented by libntvwin.so (the sources of winapi/), which the
  * module and the host program both link, so that they share one registry, one window
  * model and one set of module resources, as they share user32 and advapi32 on Windows.
  *

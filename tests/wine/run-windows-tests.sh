@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Runs the tests of one Windows build under Wine, in a fresh Wine prefix:
+#   1. the export tables: longtitle.dll exports the six entry points and NOTAVIA.EXE
+#      every FX_ function (and NtvHostHidesFunction), all under their plain names;
+#   2. the unit suites of the build (ctest in build/PRESET, through Wine's loader);
+#   3. the end-to-end cases (the native e2e_notavia driving NOTAVIA.EXE/NOTADEMO.EXE).
+#
+# Usage: tests/wine/run-windows-tests.sh win64|win32   (needs a display: ./run test
+# starts it inside xvfb-run). Needs the native build for step 3.
+# Environment: NTV_WINE_KEEP_PREFIX=1 keeps the prefix for a look afterwards.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+PRESET="${1:?usage: $0 win64|win32}"
+BUILD="$ROOT/build/$PRESET"
+BIN="$BUILD/bin"
+JOBS="$(nproc 2>/dev/null || echo 2)"
+
+pick() { # the first of the given programs that exists
+  for candidate in "$@"; do
+    if [[ "$candidate" == /* ]]; then
+      [[ -x "$candidate" ]] && { echo "$candidate"; return 0; }
+    elif command -v "$candidate" >/dev/null; then
+      command -v "$candidate"
+      return 0
+    fi
+  done
+  return 1
+}
+
+case "$PRESET" in
+  win64)
+    LOADER="$(pick /usr/lib/wine/wine64 wine64 wine)" || { echo "no wine64 loader" >&2; exit 1; }
+    export WINEARCH=win64
+    OBJDUMP=x86_64-w64-mingw32-objdump
+    ;;
+  win32)
+    LOADER="$(pick /usr/lib/wine/wine wine)" || { echo "no 32-bit wine loader" >&2; exit 1; }
+    export WINEARCH=win32
+    OBJDUMP=i686-w64-mingw32-objdump
+    ;;
+  *) echo "unknown preset $PRESET" >&2; exit 2 ;;
+esac
+WINESERVER="$(pick /usr/lib/wine/wineserver wineserver)" || { echo "no wineserver" >&2; exit 1; }
+
+failures=0
+fail() { printf '%s: FAILED: %s\n' "$PRESET" "$*" >&2; failures=$((failures + 1)); }
+
+# ---- 1. export tables ------------------------------------------------------------
+exports_of() { # the names in a PE file's export table
+  "$OBJDUMP" -p "$1" | awk '/\[Ordinal\/Name Pointer\] Table/ {on=1; next} on && /^\s*\[/ {print $NF; next} on && NF==0 {on=0}'
+}
+check_exports() {
+  local file="$1"
+  shift
+  [[ -f "$file" ]] || { fail "missing $file"; return; }
+  local names
+  names="$(exports_of "$file")"
+  local missing=()
+  for n in "$@"; do
+    grep -qx "$n" <<<"$names" || missing+=("$n")
+  done
+  if ((${#missing[@]})); then
+    fail "$(basename "$file") does not export: ${missing[*]}"
+  else
+    echo "$(basename "$file"): exports all $# names undecorated"
+  fi
+}
+ENTRY_POINTS=(NotaviaExtensionVersion NotaviaExtensionInit NotaviaExtensionEnumerate
+  NotaviaExtensionGetMenuStatus NotaviaExtensionInvoke NotaviaExtensionTerminate)
+mapfile -t FX_NAMES < <(grep -oE '^\s*X\([^,]+, *FX_[A-Za-z]+' "$ROOT/sdk/NtvHostFunctions.h" | grep -oE 'FX_[A-Za-z]+')
+((${#FX_NAMES[@]} > 0)) || fail "no FX_ names found in sdk/NtvHostFunctions.h"
+check_exports "$BIN/longtitle.dll" "${ENTRY_POINTS[@]}"
+check_exports "$BIN/NOTAVIA.EXE" "${FX_NAMES[@]}" NtvHostHidesFunction
+[[ -f "$BIN/NOTADEMO.EXE" ]] || fail "missing $BIN/NOTADEMO.EXE"
+
+# ---- a fresh Wine prefix -------------------------------------------------------------
+WINEPREFIX="$(mktemp -d "${TMPDIR:-/tmp}/ntv-wine-$PRESET-XXXXXX")"
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+  "$WINESERVER" -k >/dev/null 2>&1 || true
+  if [[ "${NTV_WINE_KEEP_PREFIX:-0}" == 1 ]]; then
+    echo "Wine prefix kept: $WINEPREFIX"
+  else
+    rm -rf "$WINEPREFIX"
+  fi
+}
+trap cleanup EXIT
+start=$SECONDS
+if ! "$LOADER" wineboot -i >/dev/null 2>&1; then
+  fail "wineboot -i in $WINEPREFIX"
+fi
+"$WINESERVER" -w || true
+echo "$PRESET: Wine prefix $WINEPREFIX ($WINEARCH) ready in $((SECONDS - start)) s"
+
+# ---- 2. unit suites -------------------------------------------------------------------
+# Every folder of tests/unit with sources must have given a test program.
+for dir in "$ROOT"/tests/unit/*/; do
+  suite="$(basename "$dir")"
+  compgen -G "$dir*.cpp" >/dev/null || { echo "unit_$suite: no sources yet, skipped"; continue; }
+  [[ -f "$BIN/unit_$suite.exe" ]] || fail "unit_$suite.exe was not built"
+done
+if compgen -G "$BIN/unit_*.exe" >/dev/null; then
+  ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" || fail "unit suites"
+else
+  echo "$PRESET: no unit suites built yet"
+fi
+
+# ---- 3. end-to-end cases ----------------------------------------------------------------
+E2E="$ROOT/build/native/bin/e2e_notavia"
+if [[ ! -x "$E2E" ]]; then
+  fail "the native build has no e2e_notavia (build native first)"
+elif [[ -f "$BIN/NOTAVIA.EXE" ]]; then
+  NTV_NOTAVIA="$LOADER $BIN/NOTAVIA.EXE" NTV_NOTADEMO="$LOADER $BIN/NOTADEMO.EXE" \
+    "$E2E" --gtest_brief=1 || fail "end-to-end cases"
+fi
+
+if ((failures)); then
+  echo "$PRESET: $failures step(s) failed" >&2
+  exit 1
+fi
+echo "$PRESET: all passed"

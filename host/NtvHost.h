@@ -170,6 +170,7 @@ private:
 
     struct UndoStep;
     void AttachJournal(NtvHostJournal *journal);
+    NtvHostWindows &Windows();
 
     std::map<int32_t, std::unique_ptr<NtvHostDocument>> m_documents;
     int32_t m_nextId = 1;

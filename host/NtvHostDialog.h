@@ -1,0 +1,43 @@
+/*
+ * FX_Dialog and the dialog item functions of the host stand-in.
+ *
+ * Run builds the module's dialog from the module's own template (DialogBoxParamA with
+ * the module instance: the real API on Windows, winapi/ on POSIX), forwards every
+ * message to the module's callback with the user data (null before WM_INITDIALOG),
+ * and returns once FX_EndDialog ended the modal loop and WM_DESTROY has reached the
+ * callback. The dialog is driven by the host's responder: the scripted actions queued
+ * on NtvHost, one at a time from a posted message inside the modal loop; with none
+ * left, the terminal (when asked for and stdin is a terminal), else the close box.
+ * Each dialog shown is logged on NtvHost (message text and answer).
+ */
+#ifndef NTV_HOST_NTVHOSTDIALOG_H
+#define NTV_HOST_NTVHOSTDIALOG_H
+
+#include <cstdint>
+
+#include "sdk/NtvHostFunctions.h"
+
+class NtvHostDialog {
+public:
+    /* The host's private message that performs the next responder action. */
+    static constexpr uint32_t kRespondMessage = 0x8000 + 0x4E54; /* WM_APP + 'NT' */
+
+    static int32_t Run(void *instance, int32_t resourceId, NtvDialogProc proc, NtvWindow parent, void *userData);
+
+    /* FX_EndDialog: ends that dialog's modal loop. */
+    static int32_t End(NtvWindow window);
+    /* FX_ShowHideDlgItem: 1 shows, 0 hides. */
+    static int32_t ShowItem(NtvWindow window, int32_t item, int32_t show);
+    /* FX_GetDlgItemVal / FX_SetDlgItemVal: kind 1 is the check state; other kinds answer 0. */
+    static int32_t ItemValue(NtvWindow window, int32_t item, int32_t kind);
+    static int32_t SetItemValue(NtvWindow window, int32_t item, int32_t kind, int32_t value);
+    /* FX_GetDlgString / FX_SetDlgString. */
+    static int32_t ItemText(NtvWindow window, int32_t item, char *buffer, int32_t length);
+    static int32_t SetItemText(NtvWindow window, int32_t item, const char *text);
+    /* FX_GetDlgItemUser: the item's text read as a number; 0 when it is not one. */
+    static int32_t ItemNumber(NtvWindow window, int32_t item, double *value);
+    /* FX_KillTimer. */
+    static int32_t KillTimer(NtvWindow window, int32_t timerId);
+};
+
+#endif

@@ -6,7 +6,7 @@
 namespace {
 
 using NtvE2E::Program;
-using NtvE2E::Run;
+using NtvE2E::RunProgram;
 
 const char *const kDescription = "Force first selected measure to show full staff names.";
 const char *const kSavedSettingsKey =
@@ -29,7 +29,7 @@ class MenuByName : public NtvE2E::Test, public ::testing::WithParamInterface<Pro
 
 TEST_P(MenuByName, CommandIsEnabledExactlyWithASelection) {
     const std::string report = Path("report.json");
-    auto with = Run({"menu", "--select", "2:1-3:2", "--registry", Path("reg.reg"), "--report", report}, GetParam());
+    auto with = RunProgram({"menu", "--select", "2:1-3:2", "--registry", Path("reg.reg"), "--report", report}, GetParam());
     ASSERT_EQ(with.status, 0) << with;
     EXPECT_NE(with.out.find("[0] Longtitle (enabled)\n      " + std::string(kDescription)), std::string::npos)
         << with;
@@ -39,7 +39,7 @@ TEST_P(MenuByName, CommandIsEnabledExactlyWithASelection) {
     EXPECT_EQ(json["menu"][0]["description"], kDescription);
     EXPECT_EQ(json["menu"][0]["enabled"], true);
 
-    auto without = Run({"menu", "--registry", Path("reg.reg"), "--report", report}, GetParam());
+    auto without = RunProgram({"menu", "--registry", Path("reg.reg"), "--report", report}, GetParam());
     ASSERT_EQ(without.status, 0) << without;
     EXPECT_NE(without.out.find("[0] Longtitle (disabled)"), std::string::npos) << without;
     EXPECT_NE(without.out.find("selection: none"), std::string::npos) << without;
@@ -63,7 +63,7 @@ class MenuVersion : public NtvE2E::Test, public ::testing::WithParamInterface<Ve
 TEST_P(MenuVersion, AnswersClampedVersionAndFlags) {
     const VersionCase &c = GetParam();
     const std::string report = Path("report.json");
-    auto result = Run({"menu", "--host-version", c.hostVersion, "--registry", Path("reg.reg"), "--report", report});
+    auto result = RunProgram({"menu", "--host-version", c.hostVersion, "--registry", Path("reg.reg"), "--report", report});
     ASSERT_EQ(result.status, 0) << result;
     nlohmann::json json = NtvE2E::ReadJson(report);
     EXPECT_EQ(json["moduleVersion"], c.answered) << result;
@@ -87,7 +87,7 @@ TEST_F(Menu, ListsSavedSettingsFromTheRegistryFile) {
                                     "\r\n\"TSSC21402\"=hex:" + SavedSetting("Winds only") +
                                     "\r\n\"TSSC21404\"=hex:" + SavedSetting("Never reached") + "\r\n");
     const std::string report = Path("report.json");
-    auto result = Run({"menu", "--select", "1", "--registry", registry, "--report", report});
+    auto result = RunProgram({"menu", "--select", "1", "--registry", registry, "--report", report});
     ASSERT_EQ(result.status, 0) << result;
     nlohmann::json json = NtvE2E::ReadJson(report);
     ASSERT_EQ(json["menu"].size(), 3u) << json.dump(2);
@@ -111,7 +111,7 @@ class MenuUsage : public NtvE2E::Test, public ::testing::WithParamInterface<Usag
 TEST_P(MenuUsage, RefusesWithAMessage) {
     std::vector<std::string> args = {"menu", "--registry", Path("reg.reg")};
     args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
-    auto result = Run(args);
+    auto result = RunProgram(args);
     EXPECT_NE(result.status, 0) << result;
     EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result;
     EXPECT_EQ(result.out.find("menu items"), std::string::npos) << result;

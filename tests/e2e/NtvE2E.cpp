@@ -51,7 +51,7 @@ std::vector<std::string> ProgramPrefix(Program program) {
     return {program == Program::Notavia ? NTV_E2E_NOTAVIA : NTV_E2E_NOTADEMO};
 }
 
-RunResult Run(const std::vector<std::string> &args, Program program, const std::string &cwd) {
+RunResult RunProgram(const std::vector<std::string> &args, Program program, const std::string &cwd) {
     RunResult result;
     std::vector<std::string> words = ProgramPrefix(program);
     words.insert(words.end(), args.begin(), args.end());
@@ -149,10 +149,10 @@ void Test::TearDown() {
     std::filesystem::remove_all(m_dir, ignored);
 }
 
-} // namespace NtvE2E
-
-std::ostream &operator<<(std::ostream &os, const NtvE2E::RunResult &result) {
+std::ostream &operator<<(std::ostream &os, const RunResult &result) {
     return os << "\n$ " << result.command << "\nexit status " << result.status << "\n--- stdout\n"
               << result.out << "--- stderr\n"
               << result.err;
 }
+
+} // namespace NtvE2E

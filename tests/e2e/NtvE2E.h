@@ -31,7 +31,7 @@ enum class Program { Notavia, Notademo };
 /* The command prefix of the program (from the environment or the default). */
 std::vector<std::string> ProgramPrefix(Program program = Program::Notavia);
 /* Runs the program with these arguments, in directory cwd (empty: the current one). */
-RunResult Run(const std::vector<std::string> &args, Program program = Program::Notavia,
+RunResult RunProgram(const std::vector<std::string> &args, Program program = Program::Notavia,
               const std::string &cwd = "");
 
 /* The JSON in a file; fails the test (and answers null) when it is missing or bad. */
@@ -53,9 +53,9 @@ private:
     std::string m_dir;
 };
 
-} // namespace NtvE2E
-
 /* Prints the command and both streams of a run in an assertion message. */
-std::ostream &operator<<(std::ostream &os, const NtvE2E::RunResult &result);
+std::ostream &operator<<(std::ostream &os, const RunResult &result);
+
+} // namespace NtvE2E
 
 #endif

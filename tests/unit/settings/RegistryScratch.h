@@ -69,7 +69,8 @@ inline bool KeyExists(const std::string &path) {
     return true;
 }
 
-inline void WriteValue(const std::string &path, const std::string &name, const std::vector<uint8_t> &bytes, DWORD type) {
+inline void WriteValue(const std::string &path, const std::string &name, const std::vector<uint8_t> &bytes,
+                       DWORD type = REG_BINARY) {
     HKEY key = nullptr;
     char noClass[] = "";
     if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, noClass, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
@@ -82,7 +83,8 @@ inline void WriteValue(const std::string &path, const std::string &name, const s
     RegCloseKey(key);
 }
 
-inline std::optional<std::vector<uint8_t>> ReadValue(const std::string &path, const std::string &name, DWORD *type) {
+inline std::optional<std::vector<uint8_t>> ReadValue(const std::string &path, const std::string &name,
+                                                     DWORD *type = nullptr) {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
         return std::nullopt;

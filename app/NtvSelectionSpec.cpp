@@ -66,18 +66,20 @@ NtvSelectionSpec NtvSelectionSpec::Parse(const std::string &text) {
     if (hasEnd && (start.slot == 0) != (end.slot == 0)) {
         Malformed(text, "give slots at both ends or at neither");
     }
-    if (hasEnd && end.list >= 0 && end.list != (start.list < 0 ? 0 : start.list)) {
-        Malformed(text, "both ends must be in the same staff list");
-    }
+    /* An end without its own list is in the start's list; an end in another list is
+     * allowed (the host hands such selections over), slots then are not compared. */
+    const int16_t startList = start.list < 0 ? 0 : start.list;
+    const int16_t endList = hasEnd && end.list >= 0 ? end.list : startList;
     if (end.measure < start.measure) {
         Malformed(text, "the end measure lies before the start measure");
     }
-    if (end.slot < start.slot) {
+    if (endList == startList && end.slot < start.slot) {
         Malformed(text, "the end slot lies above the start slot");
     }
     NtvSelectionSpec spec;
     spec.m_text = text;
-    spec.m_list = start.list < 0 ? 0 : start.list;
+    spec.m_list = startList;
+    spec.m_endList = endList;
     spec.m_startMeasure = start.measure;
     spec.m_endMeasure = end.measure;
     spec.m_startSlot = start.slot;
@@ -101,7 +103,7 @@ NtvHostRegion NtvSelectionSpec::ToRegion(int16_t lastMeasure, int16_t lastSlot) 
     region.start.slot = m_startSlot ? m_startSlot : 1;
     region.start.measure = m_startMeasure;
     region.start.position = 0;
-    region.end.list = m_list;
+    region.end.list = m_endList;
     region.end.slot = m_endSlot ? m_endSlot : lastSlot;
     region.end.measure = m_endMeasure;
     region.end.position = NTV_END_OF_MEASURE;

@@ -8,7 +8,10 @@
 
 #include "app/NtvAppArgs.h"
 #include "app/NtvAppError.h"
+#include "app/NtvDemoCommand.h"
 #include "app/NtvMenuCommand.h"
+#include "app/NtvRenderCommand.h"
+#include "app/NtvRunCommand.h"
 
 namespace {
 
@@ -21,8 +24,9 @@ struct Command {
 
 const Command kCommands[] = {
     {"menu", &NtvMenuCommand::Run},
-    // Until the demo command exists, "demo" shows what the host finds in the module.
-    {"demo", &NtvMenuCommand::Run},
+    {"run", &NtvRunCommand::Run},
+    {"render", &NtvRenderCommand::Run},
+    {"demo", &NtvDemoCommand::Run},
 };
 
 const char *const kUsage =

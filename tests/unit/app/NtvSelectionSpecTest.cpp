@@ -36,6 +36,17 @@ INSTANTIATE_TEST_SUITE_P(Forms, SelectionRegion,
                                            RegionCase{"1:1@2-2:3", 2, 1, 1, 3, 2},  // the end takes the list
                                            RegionCase{"1:1@2-2:3@2", 2, 1, 1, 3, 2}));
 
+// The host hands over selections whose ends lie in different staff lists; each end
+// keeps its own list and slot.
+TEST(SelectionLists, EndsInTwoListsKeepTheirOwn) {
+    NtvHostRegion region = NtvSelectionSpec::Parse("5:3@2-6:1@0").ToRegion(8, 3);
+    EXPECT_EQ(+region.start.list, 2);
+    EXPECT_EQ(+region.start.slot, 3);
+    EXPECT_EQ(+region.end.list, 0);
+    EXPECT_EQ(+region.end.slot, 1);
+    EXPECT_EQ(+region.end.measure, 6);
+}
+
 class SelectionRefused : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(SelectionRefused, NamesTheText) {
@@ -50,6 +61,6 @@ TEST_P(SelectionRefused, NamesTheText) {
 
 INSTANTIATE_TEST_SUITE_P(Malformed, SelectionRefused,
                          ::testing::Values("", "x", "0", "3-", "3:", "3:0", "-3", "4-2", "2:3-4:1", "2:1-4",
-                                           "1:1@1-2:2@2", "3:1@", "3 ", "99999", "9", "1:4", "1-9"));
+                                           "3:1@", "3 ", "99999", "9", "1:4", "1-9"));
 
 } // namespace

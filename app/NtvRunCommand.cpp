@@ -1,0 +1,159 @@
+#include "app/NtvRunCommand.h"
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+
+#include "app/NtvAppError.h"
+#include "app/NtvPick.h"
+#include "app/NtvReport.h"
+#include "app/NtvSelectionSpec.h"
+#include "host/NtvDrawing.h"
+#include "host/NtvHost.h"
+#include "host/NtvScoreFile.h"
+
+namespace {
+
+void WriteFile(const std::string &path, const std::string &text, const char *what)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out)
+        throw NtvAppError(std::string("cannot write the ") + what + " " + path);
+}
+
+std::string Quoted(const std::string &s) { return "\"" + s + "\""; }
+
+} // namespace
+
+NtvHostDocument &NtvRunCommand::OpenScore(NtvHost &host, const std::string &path, uint32_t hostVersion)
+{
+    std::string error;
+    if (!NtvScoreFile::Load(host, path, hostVersion, error))
+        throw NtvAppError(error, 3);
+    NtvHostDocument *document = host.Document(host.NextDocument(0));
+    if (!document)
+        throw NtvAppError(path + ": opened no document", 3);
+    return *document;
+}
+
+NtvHostRegion NtvRunCommand::Selection(const NtvHostDocument &document, const std::string &text)
+{
+    const NtvSelectionSpec spec = NtvSelectionSpec::Parse(text);
+    const int16_t measures = document.MeasureCount();
+    const std::string where = "--select " + Quoted(text) + ": ";
+    if (spec.EndMeasure() > measures)
+        throw NtvAppError(where + "measure " + std::to_string(spec.EndMeasure()) + " lies outside the score (" +
+                              std::to_string(measures) + " measures)",
+                          2);
+    const struct {
+        int16_t list, slot;
+    } ends[2] = {{spec.List(), spec.StartSlot()}, {spec.EndList(), spec.EndSlot()}};
+    for (const auto &end : ends) {
+        const size_t slots = document.StaffList(end.list).size();
+        if (slots == 0)
+            throw NtvAppError(where + "staff list " + std::to_string(end.list) + " has no staves", 2);
+        if (end.slot > 0 && static_cast<size_t>(end.slot) > slots)
+            throw NtvAppError(where + "slot " + std::to_string(end.slot) + " lies outside staff list " +
+                                  std::to_string(end.list) + " (" + std::to_string(slots) + " slots)",
+                              2);
+    }
+    return spec.ToRegion(measures, static_cast<int16_t>(document.StaffList(spec.EndList()).size()));
+}
+
+int NtvRunCommand::Run(NtvAppArgs &args)
+{
+    NtvPickOptions options;
+    std::string score, select, out, report, render, svg;
+    bool hasSelect = false;
+    while (!args.Done()) {
+        const std::string word = args.Take();
+        if (word == "--host-version") {
+            options.hostVersion = NtvAppArgs::ParseVersion(word, args.Value(word));
+        } else if (word == "--select") {
+            select = args.Value(word);
+            hasSelect = true;
+        } else if (word == "--menu") {
+            options.menuIndex = NtvAppArgs::ParseInt(word, args.Value(word), -32768, 32767);
+        } else if (word == "--answer") {
+            const std::string a = args.Value(word);
+            if (a == "yes")
+                options.answer = NtvPickOptions::Answer::Yes;
+            else if (a == "no")
+                options.answer = NtvPickOptions::Answer::No;
+            else if (a == "close")
+                options.answer = NtvPickOptions::Answer::Close;
+            else
+                throw NtvAppError("--answer " + Quoted(a) + ": expected yes, no or close", 2);
+        } else if (word == "--dont-show-again") {
+            options.dontShowAgain = true;
+        } else if (word == "--shift") {
+            options.shift = true;
+        } else if (word == "--undo") {
+            options.undo = true;
+        } else if (word == "--registry") {
+            options.registry = args.Value(word);
+        } else if (word == "--out") {
+            out = args.Value(word);
+        } else if (word == "--report") {
+            report = args.Value(word);
+        } else if (word == "--render") {
+            render = args.Value(word);
+            if (render != "text" && render != "svg")
+                throw NtvAppError("--render " + Quoted(render) + ": expected text or svg", 2);
+        } else if (word == "--svg") {
+            svg = args.Value(word);
+        } else if (word == "--trace") {
+            options.trace = true;
+        } else if (word == "--fault") {
+            const std::string spec = args.Value(word);
+            const size_t colon = spec.rfind(':');
+            if (colon == std::string::npos || colon == 0)
+                throw NtvAppError("--fault " + Quoted(spec) + ": expected FUNCTION:K", 2);
+            options.faults.emplace_back(spec.substr(0, colon),
+                                        NtvAppArgs::ParseInt(word, spec.substr(colon + 1), 1, INT32_MAX));
+        } else if (word == "--missing") {
+            options.missing.push_back(args.Value(word));
+        } else if (word.rfind("--", 0) != 0 && score.empty()) {
+            score = word;
+        } else {
+            NtvAppArgs::Unknown("run", word);
+        }
+    }
+    if (score.empty())
+        throw NtvAppError("run needs a score file: notavia run SCORE [options]", 2);
+    NtvPick::CheckOptions(options);
+
+    NtvHost &host = NtvHost::Get();
+    NtvHostDocument &document = OpenScore(host, score, options.hostVersion);
+    std::optional<NtvHostRegion> selection;
+    if (hasSelect) {
+        selection = Selection(document, select);
+        document.SetSelection(*selection);
+    }
+
+    const NtvPickOutcome outcome = NtvPick::Run(host, options);
+    std::fputs(NtvReport::Summary(outcome).c_str(), stdout);
+    std::fflush(stdout);
+
+    const std::vector<NtvDrawnSystem> systems =
+        NtvDrawing::Systems(document, host.PageView() && host.PartId() <= 0);
+    if (!out.empty()) {
+        std::string error;
+        if (!NtvScoreFile::Save(host, out, error))
+            throw NtvAppError(error);
+    }
+    if (!report.empty())
+        NtvReport::Write(report, NtvReport::Build(options.hostVersion, outcome, selection ? &*selection : nullptr,
+                                                  systems));
+    const std::string picture = render == "svg" || !svg.empty() ? NtvDrawing::Svg({{score, systems}}) : std::string();
+    if (render == "text")
+        std::fputs(NtvDrawing::Text(systems).c_str(), stdout);
+    else if (render == "svg")
+        std::fputs(picture.c_str(), stdout);
+    if (!svg.empty())
+        WriteFile(svg, picture, "picture");
+    std::fflush(stdout);
+    return 0;
+}

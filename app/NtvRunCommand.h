@@ -1,0 +1,37 @@
+/*
+ * notavia run SCORE [--host-version V] [--select M[:SLOT][-M[:SLOT]]] [--menu N]
+ *             [--answer yes|no|close] [--dont-show-again] [--shift] [--undo]
+ *             [--registry FILE] [--out FILE] [--report FILE] [--render text|svg]
+ *             [--svg FILE] [--trace] [--fault FUNCTION:K] [--missing FUNCTION]
+ *
+ * Opens the score, sets the selection, picks menu item N (0 by default) as the host
+ * would (NtvPick), prints what happened, and then: --out saves the score as it is now,
+ * --report writes the report (NtvReport), --render prints what the host draws (text or
+ * SVG) and --svg writes the SVG picture to a file. A score or selection that is refused
+ * stops the run before the module is loaded, with nothing written.
+ */
+#ifndef NTV_APP_NTVRUNCOMMAND_H
+#define NTV_APP_NTVRUNCOMMAND_H
+
+#include <string>
+
+#include "app/NtvAppArgs.h"
+#include "sdk/NtvRegion.h"
+
+class NtvHost;
+class NtvHostDocument;
+
+class NtvRunCommand {
+public:
+    /* Returns the exit status; throws NtvAppError. */
+    static int Run(NtvAppArgs &args);
+
+    /* Opens the score file in the host at hostVersion; throws NtvAppError (status 3)
+     * with the score file's refusal. Returns the first document. */
+    static NtvHostDocument &OpenScore(NtvHost &host, const std::string &path, uint32_t hostVersion);
+    /* The selection written M[:SLOT][-M[:SLOT]] as a region of the document; throws
+     * NtvAppError (usage) when it lies outside the score. */
+    static NtvHostRegion Selection(const NtvHostDocument &document, const std::string &text);
+};
+
+#endif

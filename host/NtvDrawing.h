@@ -1,0 +1,72 @@
+/*
+ * What the host draws: for each system of a document, the staves of the staff list
+ * it shows with the name drawn beside each, and the groups of that list with theirs.
+ *
+ * Everything is computed from the document's records, read through the record calls
+ * as the module would read them, never from what a module did:
+ *  - a system's list is its own (flag 0x4000: the list numbered as the system), else
+ *    in page view of the score the list that pfMS names (offset 80), else list 0;
+ *  - each staff is read as in effect at the system's first measure (the SOSC record,
+ *    staff styles applied);
+ *  - the full name is drawn on system 1, and, on hosts of version 0x10000000 and
+ *    later, on a system whose first measure carries both full-names bits; every
+ *    other system draws the abbreviated name;
+ *  - a staff name is drawn at its position record when that record exists and has
+ *    the own-position bit, else at the document default pfND; a group's full name at
+ *    its own values with bit 0x2000 of its word at 20, its abbreviated name with bit
+ *    0x4000, else at the default pfGD.
+ * The name drawn is the plain text of the raw text (text tags replaced).
+ */
+#ifndef NTV_HOST_NTVDRAWING_H
+#define NTV_HOST_NTVDRAWING_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class NtvHostDocument;
+
+/* One staff or group name as drawn. */
+struct NtvDrawnName {
+    int16_t id = 0;        /* staff number, or group number */
+    std::string name;      /* plain text drawn; empty when the slot holds no text */
+    bool full = false;     /* the full-name slot is drawn (else the abbreviated one) */
+    int16_t position[2] = {0, 0};
+    int16_t firstSlot = 0; /* groups: slots of the first and last staff in the list */
+    int16_t lastSlot = 0;
+};
+
+/* One system as drawn. */
+struct NtvDrawnSystem {
+    int16_t number = 0;
+    int16_t firstMeasure = 0;
+    int16_t end = 0; /* exclusive */
+    int16_t list = 0;
+    std::vector<NtvDrawnName> staves;
+    std::vector<NtvDrawnName> groups;
+};
+
+class NtvDrawing {
+public:
+    /* Every system of the document, in order. pageViewOfScore: the host shows page
+     * view of the score (not a part). */
+    static std::vector<NtvDrawnSystem> Systems(const NtvHostDocument &doc, bool pageViewOfScore);
+
+    /* A listing of the systems, one line per staff and group. */
+    static std::string Text(const std::vector<NtvDrawnSystem> &systems);
+
+    /* An SVG picture: each system's staves with the names drawn and the group
+     * brackets with the group names; one titled panel per entry of panels. */
+    struct Panel {
+        std::string title;
+        std::vector<NtvDrawnSystem> systems;
+    };
+    static std::string Svg(const std::vector<Panel> &panels);
+
+    /* The plain text of a raw text: text tags ^name(argument) replaced (^flat by b,
+     * ^sharp and the like by #, ^nfx by < or > where the effect changes, the others
+     * removed); a caret without a complete tag is kept as it stands. */
+    static std::string PlainText(const std::string &raw);
+};
+
+#endif

@@ -1,0 +1,39 @@
+/*
+ * Score files: JSON documents that the host stand-in opens and saves.
+ *
+ * A file holds one score, and optionally further scores under "documents". Each score
+ * is either the readable part (measures, staves, groups, ...), which is compiled into
+ * records in the layouts of the host version the program runs as, or the lossless
+ * "records" part (host version, then every stored record as tag, key words and bytes),
+ * which is loaded as it stands. Saving always writes the lossless part, so a saved
+ * score reloads to the same bytes. docs/score-format.md describes every key.
+ *
+ * Loading either opens every document of the file or none: a refusal closes what was
+ * opened and names what is wrong and where ("score.json: staves[2].id: ...").
+ */
+#ifndef NTV_HOST_NTVSCOREFILE_H
+#define NTV_HOST_NTVSCOREFILE_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class NtvHost;
+
+class NtvScoreFile {
+public:
+    /* Reads the file at path and opens its documents in the host at hostVersion; the
+     * first becomes current. On refusal: false, error set, no document left open. */
+    static bool Load(NtvHost &host, const std::string &path, uint32_t hostVersion, std::string &error);
+    /* The same from text; name is used in messages in place of the path. */
+    static bool LoadText(NtvHost &host, const std::string &text, const std::string &name, uint32_t hostVersion,
+                         std::string &error, std::vector<int32_t> *opened = nullptr);
+
+    /* The lossless form of every open document of the host, as JSON text. */
+    static std::string SaveText(NtvHost &host);
+    /* Writes SaveText to path (through a temporary file, replaced at the end, so a
+     * failed write leaves an existing file as it was). */
+    static bool Save(NtvHost &host, const std::string &path, std::string &error);
+};
+
+#endif

@@ -258,7 +258,7 @@ bool NtvHost::Redo()
 
 NtvHostWindows &NtvHost::Windows()
 {
-    if (!m_windows)
+    if (!m_windows || !m_windows->Alive())
         m_windows = std::make_unique<NtvHostWindows>();
     m_windows->ShowPageView(m_pageView);
     return *m_windows;

@@ -152,8 +152,8 @@ public:
     void QueueActions(const std::vector<NtvHostAction> &actions);
     size_t PendingActions() const { return m_actions.size(); }
     std::optional<NtvHostAction> TakeAction();
-    /* With no action left: ask on the terminal (when stdin is one) instead of closing
-     * the dialog through its close box. */
+    /* With no action left, a person answers instead of the close box: on POSIX on the
+     * terminal (when stdin is one), on Windows in the real dialog. */
     void SetTerminalResponder(bool ask) { m_terminalResponder = ask; }
     bool TerminalResponder() const { return m_terminalResponder; }
     const std::vector<NtvHostDialogRecord> &DialogLog() const { return m_dialogLog; }

@@ -24,6 +24,8 @@ public:
     NtvWindow MdiClient() const { return m_client; }
     NtvWindow Document() const { return m_document; }
     void ShowPageView(bool pageView);
+    /* False once the windows were destroyed behind the host's back. */
+    bool Alive() const;
 
 private:
     NtvWindow m_frame = nullptr;

@@ -1,0 +1,296 @@
+#include "host/NtvHostDialog.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/NtvHost.h"
+#include "winapi/NtvWin.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#define NTV_HOST_ISATTY(fd) isatty(fd)
+#endif
+
+namespace {
+
+HWND Handle(NtvWindow window) { return static_cast<HWND>(window); }
+
+/* One dialog being shown. */
+struct Running {
+    NtvDialogProc proc = nullptr;
+    void *userData = nullptr;
+    int32_t resourceId = 0;
+    HWND window = nullptr;
+    bool ended = false;
+    bool destroyed = false;
+    /* The action being performed, and the one during which the dialog ended. */
+    std::optional<NtvHostAction> performing;
+    std::optional<NtvHostAction> endedBy;
+    NtvHostDialogRecord record;
+};
+
+/* Dialogs nest (a dialog may show another); the innermost is last. */
+std::vector<Running *> g_running;
+
+Running *Find(HWND window)
+{
+    for (auto it = g_running.rbegin(); it != g_running.rend(); ++it)
+        if ((*it)->window == window)
+            return *it;
+    return nullptr;
+}
+
+std::string Text(HWND window, int item)
+{
+    char buffer[1024] = {0};
+    if (item == 0)
+        GetWindowTextA(window, buffer, sizeof buffer);
+    else
+        GetDlgItemTextA(window, item, buffer, sizeof buffer);
+    return buffer;
+}
+
+void Perform(Running &run, const NtvHostAction &action)
+{
+    HWND window = run.window;
+    run.performing = action;
+    switch (action.kind) {
+    case NtvHostAction::Kind::Press:
+        run.record.button = action.value;
+        run.record.buttonText = Text(window, action.value);
+        SendMessageA(window, WM_COMMAND, MAKEWPARAM(action.value, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(window, action.value)));
+        break;
+    case NtvHostAction::Kind::Close:
+        SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    case NtvHostAction::Kind::Minimize:
+        SendMessageA(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        break;
+    case NtvHostAction::Kind::Restore:
+        SendMessageA(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+        break;
+    case NtvHostAction::Kind::Move:
+        SetWindowPos(window, nullptr, action.x, action.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        break;
+    case NtvHostAction::Kind::Tick:
+        SendMessageA(window, WM_TIMER, static_cast<WPARAM>(action.value), 0);
+        break;
+    }
+    run.performing.reset();
+}
+
+#ifndef _WIN32
+bool Visible(HWND window, int item)
+{
+    HWND control = GetDlgItem(window, item);
+    return control && IsWindowVisible(control);
+}
+
+/* Asks on the terminal with the dialog's own texts; nullopt at the end of input. */
+std::optional<NtvHostAction> AskTerminal(Running &run)
+{
+    HWND window = run.window;
+    std::fprintf(stderr, "\n[%s]\n%s\n", Text(window, 0).c_str(), Text(window, 3).c_str());
+    for (int id : {1, 2})
+        if (Visible(window, id))
+            std::fprintf(stderr, "  %d) %s\n", id, Text(window, id).c_str());
+    if (GetDlgItem(window, 4))
+        std::fprintf(stderr, "  4) [%c] %s\n", IsDlgButtonChecked(window, 4) == BST_CHECKED ? 'x' : ' ',
+                     Text(window, 4).c_str());
+    std::fprintf(stderr, "  c) close\n");
+    for (;;) {
+        std::fprintf(stderr, "> ");
+        std::fflush(stderr);
+        std::string line;
+        if (!std::getline(std::cin, line))
+            return std::nullopt;
+        if (line == "c" || line == "C")
+            return NtvHostAction::CloseBox();
+        const int id = std::atoi(line.c_str());
+        if (id > 0 && GetDlgItem(window, id))
+            return NtvHostAction::Press(id);
+    }
+}
+#endif
+
+/* The next answer: a scripted action; else, when the host program asked for a person
+   to answer, the real dialog on Windows (nullopt: nothing is done) or the terminal on
+   POSIX when stdin is one; else the close box. */
+std::optional<NtvHostAction> NextAction(Running &run)
+{
+    NtvHost &host = NtvHost::Get();
+    if (std::optional<NtvHostAction> action = host.TakeAction())
+        return action;
+    if (host.TerminalResponder()) {
+#ifdef _WIN32
+        (void)run;
+        return std::nullopt;
+#else
+        if (NTV_HOST_ISATTY(0)) {
+            if (std::optional<NtvHostAction> asked = AskTerminal(run))
+                return asked;
+        }
+#endif
+    }
+    return NtvHostAction::CloseBox();
+}
+
+INT_PTR CALLBACK HostDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Running *run = Find(window);
+    if (!run && message == WM_INITDIALOG) {
+        run = reinterpret_cast<Running *>(lParam);
+        run->window = window;
+    }
+    if (!run) {
+        /* Before WM_INITDIALOG: the innermost dialog being built, without user data. */
+        if (g_running.empty() || g_running.back()->window)
+            return FALSE;
+        Running *building = g_running.back();
+        return static_cast<INT_PTR>(building->proc(window, message, wParam, lParam, nullptr));
+    }
+
+    if (message == NtvHostDialog::kRespondMessage) {
+        if (run->ended)
+            return TRUE;
+        const std::optional<NtvHostAction> action = NextAction(*run);
+        if (!action)
+            return TRUE; /* a person answers the dialog itself */
+        Perform(*run, *action);
+        if (!run->ended)
+            PostMessageA(window, NtvHostDialog::kRespondMessage, 0, 0);
+        return TRUE;
+    }
+
+    if (message == WM_INITDIALOG) {
+        const intptr_t result = run->proc(window, message, wParam, reinterpret_cast<intptr_t>(run->userData),
+                                          run->userData);
+        PostMessageA(window, NtvHostDialog::kRespondMessage, 0, 0);
+        return static_cast<INT_PTR>(result);
+    }
+
+    if (message == WM_DESTROY) {
+        run->record.caption = Text(window, 0);
+        run->record.text = Text(window, 3);
+        run->record.checked = GetDlgItem(window, 4) && IsDlgButtonChecked(window, 4) == BST_CHECKED;
+        const intptr_t result = run->proc(window, message, wParam, lParam, run->userData);
+        run->destroyed = true;
+        return static_cast<INT_PTR>(result);
+    }
+    return static_cast<INT_PTR>(run->proc(window, message, wParam, lParam, run->userData));
+}
+
+} // namespace
+
+int32_t NtvHostDialog::Run(void *instance, int32_t resourceId, NtvDialogProc proc, NtvWindow parent,
+                           void *userData)
+{
+    if (!proc)
+        return 0;
+    Running run;
+    run.proc = proc;
+    run.userData = userData;
+    run.resourceId = resourceId;
+    run.record.resourceId = resourceId;
+    g_running.push_back(&run);
+    const INT_PTR result = DialogBoxParamA(static_cast<HINSTANCE>(instance), MAKEINTRESOURCEA(resourceId),
+                                           Handle(parent), HostDialogProc, reinterpret_cast<LPARAM>(&run));
+    g_running.pop_back();
+    if (result == -1 && !run.window)
+        return 0;
+    run.record.result = static_cast<int32_t>(result);
+    const std::optional<NtvHostAction> &by = run.endedBy;
+    if (!by || by->kind != NtvHostAction::Kind::Press) {
+        run.record.closed = true;
+        run.record.button = 0;
+        run.record.buttonText.clear();
+    }
+    NtvHost::Get().LogDialog(run.record);
+    return static_cast<int32_t>(result);
+}
+
+int32_t NtvHostDialog::End(NtvWindow window)
+{
+    Running *run = Find(Handle(window));
+    if (run && !run->ended) {
+        run->ended = true;
+        run->endedBy = run->performing;
+    }
+    return EndDialog(Handle(window), IDOK) ? 1 : 0;
+}
+
+int32_t NtvHostDialog::ShowItem(NtvWindow window, int32_t item, int32_t show)
+{
+    HWND control = GetDlgItem(Handle(window), item);
+    if (!control)
+        return 0;
+    ShowWindow(control, show ? SW_SHOW : SW_HIDE);
+    return 1;
+}
+
+int32_t NtvHostDialog::ItemValue(NtvWindow window, int32_t item, int32_t kind)
+{
+    if (kind != 1 || !GetDlgItem(Handle(window), item))
+        return 0;
+    return IsDlgButtonChecked(Handle(window), item) == BST_CHECKED ? 1 : 0;
+}
+
+int32_t NtvHostDialog::SetItemValue(NtvWindow window, int32_t item, int32_t kind, int32_t value)
+{
+    if (kind != 1 || !GetDlgItem(Handle(window), item))
+        return 0;
+    return CheckDlgButton(Handle(window), item, value ? BST_CHECKED : BST_UNCHECKED) ? 1 : 0;
+}
+
+int32_t NtvHostDialog::ItemText(NtvWindow window, int32_t item, char *buffer, int32_t length)
+{
+    if (!buffer || length < 1)
+        return 0;
+    buffer[0] = '\0';
+    if (!GetDlgItem(Handle(window), item))
+        return 0;
+    GetDlgItemTextA(Handle(window), item, buffer, length);
+    buffer[length - 1] = '\0';
+    return 1;
+}
+
+int32_t NtvHostDialog::SetItemText(NtvWindow window, int32_t item, const char *text)
+{
+    if (!GetDlgItem(Handle(window), item))
+        return 0;
+    return SetDlgItemTextA(Handle(window), item, text ? text : "") ? 1 : 0;
+}
+
+int32_t NtvHostDialog::ItemNumber(NtvWindow window, int32_t item, double *value)
+{
+    if (!value)
+        return 0;
+    *value = 0;
+    if (!GetDlgItem(Handle(window), item))
+        return 0;
+    const std::string text = Text(Handle(window), item);
+    char *end = nullptr;
+    const double number = std::strtod(text.c_str(), &end);
+    if (end == text.c_str())
+        return 0;
+    *value = number;
+    return 1;
+}
+
+int32_t NtvHostDialog::KillTimer(NtvWindow window, int32_t timerId)
+{
+#ifdef _WIN32
+    return ::KillTimer(Handle(window), static_cast<UINT_PTR>(timerId)) ? 1 : 0;
+#else
+    /* The stand-in has no timers: ticks come from the responder. */
+    (void)window;
+    (void)timerId;
+    return 1;
+#endif
+}

@@ -1,0 +1,81 @@
+/*
+ * The stand-in registry: the key tree, the open key handles and the file that keeps
+ * them. The file is read when its path is set and whenever it changed on disk since it
+ * was last read or written; every change replaces it atomically (a temporary file beside
+ * it, flushed, then renamed over it), so a crash mid-write leaves the old file whole. A
+ * file that cannot be read or parsed is never written: the registry then works in
+ * memory only, with the error on stderr, until the path is set again or the file changes.
+ */
+#ifndef NTV_WINAPI_NTVWINREGISTRY_H
+#define NTV_WINAPI_NTVWINREGISTRY_H
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "winapi/NtvWinRegKey.h"
+
+class NtvWinRegistry {
+public:
+    /** The one registry of the process. */
+    static NtvWinRegistry &Get();
+
+    /** An open key: the names from the hive down (hive first) and the rights granted. */
+    struct OpenKey {
+        std::vector<std::string> path;
+        REGSAM rights = 0;
+    };
+
+    bool SetPath(const char *path);
+    std::string Path();
+    bool Reload();
+    std::string LastError() const { return m_error; }
+    void Reset();
+
+    /** The open key of handle (predefined roots included), after bringing the tree up to
+        date with the file; null for an unknown handle. */
+    const OpenKey *Lookup(HKEY handle);
+    /** The key an open key names, or null when it was deleted. */
+    NtvWinRegKey *Resolve(const OpenKey &key);
+    HKEY AddHandle(OpenKey key);
+    bool CloseHandle(HKEY handle);
+
+    /** Runs change on the tree and saves the file. When the save fails the tree is put
+        back as it was and ERROR_WRITE_FAULT is the result; otherwise change's result. */
+    LSTATUS Change(const std::function<LSTATUS()> &change);
+
+    bool Import(const char *file, std::string *error);
+    bool Export(const char *file, const char *keyPath, std::string *error);
+
+    /** Writes bytes to file through a temporary file and a rename. */
+    static bool WriteAtomically(const std::string &file, const std::string &bytes, std::string *error);
+
+private:
+    NtvWinRegistry();
+    void EnsureFresh();
+    bool Load();
+    bool Save(std::string *error);
+    std::string ResolveDefaultPath() const;
+    struct Stamp {
+        bool exists = false;
+        int64_t mtimeNs = 0;
+        int64_t size = 0;
+        uint64_t inode = 0;
+        bool operator==(const Stamp &) const = default;
+    };
+    Stamp StampOf() const;
+
+    std::unique_ptr<NtvWinRegKey> m_root;
+    std::map<uintptr_t, OpenKey> m_handles;
+    uintptr_t m_nextHandle = 0x100;
+    std::string m_path;
+    bool m_pathResolved = false;
+    bool m_memoryOnly = false;
+    Stamp m_stamp;
+    std::string m_error;
+};
+
+#endif

@@ -1,0 +1,294 @@
+/* The registry functions of the Windows API over the stand-in registry. */
+#include <cstring>
+
+#include "winapi/NtvWin.h"
+#include "winapi/NtvWinRegistry.h"
+
+namespace {
+
+/* The names of a subkey path; empty names (doubled or trailing backslashes) are skipped. */
+std::vector<std::string> SplitSubKey(LPCSTR subKey) {
+    std::vector<std::string> parts;
+    if (!subKey)
+        return parts;
+    std::string path(subKey);
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('\\', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end > start)
+            parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+/* The open key of handle and the key it names, or the error code. */
+LSTATUS Open(HKEY handle, const NtvWinRegistry::OpenKey *&open, NtvWinRegKey *&key) {
+    NtvWinRegistry &registry = NtvWinRegistry::Get();
+    open = registry.Lookup(handle);
+    if (!open)
+        return ERROR_INVALID_HANDLE;
+    key = registry.Resolve(*open);
+    return key ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+}
+
+/* Copies name into a caller's buffer of *length characters (NUL included). */
+LSTATUS CopyName(const std::string &name, LPSTR buffer, LPDWORD length) {
+    if (!buffer || !length)
+        return ERROR_INVALID_PARAMETER;
+    if (*length <= name.size())
+        return ERROR_MORE_DATA;
+    std::memcpy(buffer, name.c_str(), name.size() + 1);
+    *length = static_cast<DWORD>(name.size());
+    return ERROR_SUCCESS;
+}
+
+/* Copies a value's data as RegQueryValueExA does. */
+LSTATUS CopyData(const NtvWinRegValue &value, LPDWORD type, LPBYTE data, LPDWORD size) {
+    if (data && !size)
+        return ERROR_INVALID_PARAMETER;
+    if (type)
+        *type = value.type;
+    if (!size)
+        return ERROR_SUCCESS;
+    DWORD stored = static_cast<DWORD>(value.data.size());
+    if (data && *size < stored) {
+        *size = stored;
+        return ERROR_MORE_DATA;
+    }
+    if (data && stored > 0)
+        std::memcpy(data, value.data.data(), stored);
+    *size = stored;
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM rights, PHKEY result) {
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    const NtvWinRegistry::OpenKey *open;
+    NtvWinRegKey *node;
+    if (LSTATUS status = Open(key, open, node); status != ERROR_SUCCESS)
+        return status;
+    NtvWinRegistry::OpenKey opened{open->path, rights};
+    for (const std::string &name : SplitSubKey(subKey)) {
+        node = node->Find(name);
+        if (!node)
+            return ERROR_FILE_NOT_FOUND;
+        opened.path.push_back(node->Name());
+    }
+    *result = NtvWinRegistry::Get().AddHandle(std::move(opened));
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD options, REGSAM rights,
+                        const SECURITY_ATTRIBUTES *, PHKEY result, LPDWORD disposition) {
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    const NtvWinRegistry::OpenKey *open;
+    NtvWinRegKey *node;
+    if (LSTATUS status = Open(key, open, node); status != ERROR_SUCCESS)
+        return status;
+    std::vector<std::string> names = SplitSubKey(subKey);
+    // Is anything to be created? Then the parent handle needs the right to create.
+    NtvWinRegKey *probe = node;
+    for (const std::string &name : names)
+        if (probe)
+            probe = probe->Find(name);
+    bool creating = probe == nullptr;
+    if (creating && !(open->rights & KEY_CREATE_SUB_KEY))
+        return ERROR_ACCESS_DENIED;
+    NtvWinRegistry::OpenKey opened{open->path, rights};
+    auto walk = [&]() -> LSTATUS {
+        NtvWinRegistry &registry = NtvWinRegistry::Get();
+        NtvWinRegKey *at = registry.Resolve(opened);
+        for (const std::string &name : names) {
+            bool created = false;
+            at = at->FindOrCreate(name, &created);
+            if (created && (options & REG_OPTION_VOLATILE))
+                at->SetVolatile(true);
+            opened.path.push_back(at->Name());
+        }
+        return ERROR_SUCCESS;
+    };
+    LSTATUS status = creating ? NtvWinRegistry::Get().Change(walk) : walk();
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (disposition)
+        *disposition = creating ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    *result = NtvWinRegistry::Get().AddHandle(std::move(opened));
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegCloseKey(HKEY key) {
+    return NtvWinRegistry::Get().CloseHandle(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+LSTATUS RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
+    if (reserved)
+        return ERROR_INVALID_PARAMETER;
+    const NtvWinRegistry::OpenKey *open;
+    NtvWinRegKey *node;
+    if (LSTATUS status = Open(key, open, node); status != ERROR_SUCCESS)
+        return status;
+    if (!(open->rights & KEY_QUERY_VALUE))
+        return ERROR_ACCESS_DENIED;
+    const NtvWinRegValue *value = node->FindValue(name ? name : "");
+    if (!value)
+        return ERROR_FILE_NOT_FOUND;
+    return CopyData(*value, type, data, dataSize);
+}
+
+LSTATUS RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE *data, DWORD size) {
+    const NtvWinRegistry::OpenKey *open;
+    NtvWinRegKey *node;
+    if (LSTATUS status = Open(key, open, node); status != ERROR_SUCCESS)
+        return status;
+    if (!(open->rights & KEY_SET_VALUE))
+        return ERROR_ACCESS_DENIED;
+    if (!data && size > 0)
+        return ERROR_INVALID_PARAMETER;
+    std::vector<BYTE> bytes(data, data + (data ? size : 0));
+    std::string valueName = name ? name : "";
+    NtvWinRegistry::OpenKey at = *open;
+    return NtvWinRegistry::Get().Change([&]() -> LSTATUS {
+        NtvWinRegistry::Get().Resolve(at)->SetValue(valueName, type, std::move(bytes));
+        return ERROR_SUCCESS;
+    });
+}
+
+LSTATUS RegDeleteValueA(HKEY key, LPCSTR name) {
+    const NtvWinRegistry::OpenKey *open;
+    NtvWinRegKey *node;
+    if (LSTATUS status = Open(key, open, node); status != ERROR_SUCCESS)
+        return status;
+    if (!(open->rights & KEY_SET_VALUE))
+        return ERROR_ACCESS_DENIED;
+    std::string valueName = name ? name : "";
+    if (!node->FindValue(valueName))
+        return ERROR_FILE_NOT_FOUND;
+    NtvWinRegistry::OpenKey at = *open;
+    return NtvWinRegistry::Get().Change([&]() -> LSTATUS {
+        NtvWinRegistry::Get().Resolve(at)->RemoveValue(valueName);
+        return ERROR_SUCCESS;
+    });
+}
+
+LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey) {
+    const NtvWinRegistry::OpenKey *open;
+    NtvWinRegKey *node;
+    if (LSTATUS status = Open(key, open, node); status != ERROR_SUCCESS)
+        return status;
+    if (!subKey)
+        return ERROR_INVALID_PARAMETER;
+    std::vector<std::string> path = open->path;
+    NtvWinRegKey *target = node;
+    for (const std::string &name : SplitSubKey(subKey)) {
+        target = target->Find(name);
+        if (!target)
+            return ERROR_FILE_NOT_FOUND;
+        path.push_back(target->Name());
+    }
+    if (path.size() < 2)
+        return ERROR_ACCESS_DENIED; // a root key cannot be deleted
+    if (!target->Subkeys().empty())
+        return ERROR_ACCESS_DENIED;
+    std::string last = path.back();
+    path.pop_back();
+    return NtvWinRegistry::Get().Change([&]() -> LSTATUS {
+        NtvWinRegistry::Get().Resolve(NtvWinRegistry::OpenKey{path, 0})->Remove(last);
+        return ERROR_SUCCESS;
+    });
+}
+
+LSTATUS RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved, LPDWORD type,
+                      LPBYTE data, LPDWORD dataSize) {
+    if (reserved)
+        return ERROR_INVALID_PARAMETER;
+    const NtvWinRegistry::OpenKey *open;
+    NtvWinRegKey *node;
+    if (LSTATUS status = Open(key, open, node); status != ERROR_SUCCESS)
+        return status;
+    if (!(open->rights & KEY_QUERY_VALUE))
+        return ERROR_ACCESS_DENIED;
+    if (index >= node->Values().size())
+        return ERROR_NO_MORE_ITEMS;
+    const NtvWinRegValue &value = node->Values()[index];
+    LSTATUS status = CopyName(value.name, name, nameLength);
+    if (status != ERROR_SUCCESS)
+        return status;
+    return CopyData(value, type, data, dataSize);
+}
+
+LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved, LPSTR keyClass,
+                      LPDWORD classLength, PFILETIME lastWrite) {
+    if (reserved)
+        return ERROR_INVALID_PARAMETER;
+    const NtvWinRegistry::OpenKey *open;
+    NtvWinRegKey *node;
+    if (LSTATUS status = Open(key, open, node); status != ERROR_SUCCESS)
+        return status;
+    if (!(open->rights & KEY_ENUMERATE_SUB_KEYS))
+        return ERROR_ACCESS_DENIED;
+    if (index >= node->Subkeys().size())
+        return ERROR_NO_MORE_ITEMS;
+    auto it = node->Subkeys().begin();
+    std::advance(it, index);
+    LSTATUS status = CopyName(it->second->Name(), name, nameLength);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (keyClass && classLength && *classLength > 0)
+        keyClass[0] = 0;
+    if (classLength)
+        *classLength = 0;
+    if (lastWrite)
+        *lastWrite = FILETIME{0, 0};
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD reserved, LPDWORD subKeys,
+                         LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values,
+                         LPDWORD maxValueNameLength, LPDWORD maxValueLength, LPDWORD securityDescriptorSize,
+                         PFILETIME lastWrite) {
+    if (reserved)
+        return ERROR_INVALID_PARAMETER;
+    const NtvWinRegistry::OpenKey *open;
+    NtvWinRegKey *node;
+    if (LSTATUS status = Open(key, open, node); status != ERROR_SUCCESS)
+        return status;
+    if (!(open->rights & KEY_QUERY_VALUE))
+        return ERROR_ACCESS_DENIED;
+    DWORD longestKey = 0, longestName = 0, largest = 0;
+    for (const auto &[n, sub] : node->Subkeys())
+        longestKey = std::max(longestKey, static_cast<DWORD>(sub->Name().size()));
+    for (const NtvWinRegValue &value : node->Values()) {
+        longestName = std::max(longestName, static_cast<DWORD>(value.name.size()));
+        largest = std::max(largest, static_cast<DWORD>(value.data.size()));
+    }
+    if (keyClass && classLength && *classLength > 0)
+        keyClass[0] = 0;
+    if (classLength)
+        *classLength = 0;
+    if (subKeys)
+        *subKeys = static_cast<DWORD>(node->Subkeys().size());
+    if (maxSubKeyLength)
+        *maxSubKeyLength = longestKey;
+    if (maxClassLength)
+        *maxClassLength = 0;
+    if (values)
+        *values = static_cast<DWORD>(node->Values().size());
+    if (maxValueNameLength)
+        *maxValueNameLength = longestName;
+    if (maxValueLength)
+        *maxValueLength = largest;
+    if (securityDescriptorSize)
+        *securityDescriptorSize = 0;
+    if (lastWrite)
+        *lastWrite = FILETIME{0, 0};
+    return ERROR_SUCCESS;
+}

@@ -195,3 +195,54 @@ TEST_F(NtvPIAttachedTest, FontsCrossDocumentsByName)
 }
 
 } // namespace
+
+namespace {
+
+/* ---- binding through the host stand-in ------------------------------------------------ */
+
+class NtvPIBindingTest : public NtvPluginFixture {};
+
+TEST_F(NtvPIBindingTest, HiddenFunctionsAnswerTheirDefaults)
+{
+    Host().HideFunction("FX_SlotToInst");
+    Host().HideFunction("FX_GetCurrentPartID");
+    Doc().SetStaffList(0, {4});
+    NtvPIHost::SetResolver(&NtvHostLookup);
+    EXPECT_EQ(NtvPIHost::FX_SlotToInst(1, 0, 0x0E000000), 0);
+    EXPECT_EQ(NtvPIHost::FX_GetCurrentPartID(0x0E000000), -1);
+    EXPECT_EQ(NtvPIHost::FX_InstToSlot(4, 0, 0x0E000000), 1);
+}
+
+#ifndef _WIN32
+TEST_F(NtvPIBindingTest, TheDefaultResolverBindsTheProgramsExports)
+{
+    const int32_t second = AddDocument();
+    Host().SetCurrentDocument(second);
+    Host().Document(second)->SetStaffList(0, {4});
+    Host().HideFunction("FX_SlotToInst");
+    NtvPIHost::SetResolver(nullptr);
+    EXPECT_EQ(NtvPIHost::FX_GetCurrentScoreDocument(0x0E000000), second);
+    EXPECT_EQ(NtvPIHost::FX_SlotToInst(1, 0, 0x0E000000), 0); /* hidden through the host's export */
+    EXPECT_GT(Calls("FX_GetCurrentScoreDocument"), 0);
+}
+#endif
+
+TEST_F(NtvPIBindingTest, ShowHideFallsBackToTheWindowWhenTheHostLacksIt)
+{
+    Host().HideFunction("FX_ShowHideDlgItem");
+    NtvPIHost::SetResolver(&NtvHostLookup);
+    HWND parent = CreateWindowExA(0, "Static", "dialog", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                                  nullptr);
+    ASSERT_NE(parent, nullptr);
+    HWND item = CreateWindowExA(0, "Static", "item", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent,
+                                reinterpret_cast<HMENU>(static_cast<intptr_t>(77)), nullptr, nullptr);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(NtvPIHost::FX_ShowHideDlgItem(parent, 77, 0, 0x0E000000), 1);
+    EXPECT_FALSE(IsWindowVisible(item));
+    EXPECT_EQ(NtvPIHost::FX_ShowHideDlgItem(parent, 77, 1, 0x0E000000), 1);
+    EXPECT_TRUE(IsWindowVisible(item));
+    EXPECT_EQ(NtvPIHost::FX_ShowHideDlgItem(parent, 78, 1, 0x0E000000), 0);
+    DestroyWindow(parent);
+}
+
+} // namespace

@@ -49,6 +49,11 @@ struct ReportCase {
     std::string text;
 };
 
+void PrintTo(const ReportCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class NtvPIReportTest : public NtvPluginFixture, public ::testing::WithParamInterface<ReportCase> {};
 
 TEST_P(NtvPIReportTest, ReportShowsTheFormattedStringTableText)

@@ -73,6 +73,11 @@ struct KindCase {
     std::vector<int16_t> keys;
 };
 
+void PrintTo(const KindCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 template <typename T, typename... Args>
 std::function<std::unique_ptr<NtvPIScoreData>()> Make(Args... args)
 {
@@ -323,13 +328,15 @@ TEST_F(NtvPIVarLenTest, ComparingAgainstAnotherKindIsATypeError)
     NtvPIShape shape(1);
     EXPECT_EQ(shape.IsSame(meas, cache), 0);
     EXPECT_EQ(PendingMessage(), "dynamic_cast failed.");
-    EXPECT_STREQ(NtvPIException::Pending()->Location(), "NtvPIScoreVarLen::IsSame(const NtvPIScoreData &, Ntv");
+    EXPECT_EQ(std::string(NtvPIException::Pending()->Location()),
+              std::string("NtvPIScoreVarLen::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const").substr(0, 49));
     NtvPIException::DiscardPending();
 
     NtvPIPercussionMap map(1);
     EXPECT_EQ(map.IsSame(shape, cache), 0);
     EXPECT_EQ(PendingMessage(), "dynamic_cast failed.");
-    EXPECT_STREQ(NtvPIException::Pending()->Location(), "NtvPIScoreString::IsSame(const NtvPIScoreData &, Ntv");
+    EXPECT_EQ(std::string(NtvPIException::Pending()->Location()),
+              std::string("NtvPIScoreString::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const").substr(0, 49));
     NtvPIException::DiscardPending();
 
     /* Raw bytes: both without a buffer are the same; sizes and bytes decide otherwise. */

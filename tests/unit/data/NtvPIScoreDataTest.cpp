@@ -78,6 +78,11 @@ struct CommitCase {
     int32_t hostCalls; /* record calls the commit made */
 };
 
+void PrintTo(const CommitCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class NtvPICommitTest : public NtvPluginFixture, public ::testing::WithParamInterface<CommitCase> {};
 
 TEST_P(NtvPICommitTest, CommitFollowsBlanknessAndLoadedness)

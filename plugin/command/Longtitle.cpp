@@ -1,6 +1,99 @@
 #include "plugin/command/Longtitle.h"
 
-// The processing step is not written yet: it changes nothing and reports nothing done.
-int Longtitle::ProcessCommand(NtvHostRegion *, NtvHostRegion *) {
-    return 0;
+#include "plugin/data/NtvPIAppError.h"
+#include "plugin/data/NtvPIException.h"
+#include "plugin/data/NtvPIHost.h"
+#include "plugin/data/NtvPIModule.h"
+#include "plugin/data/NtvPITrace.h"
+#include "plugin/model/NtvPIMeas.h"
+#include "plugin/model/NtvPIRegion.h"
+#include "plugin/model/NtvPIStaffSystem.h"
+
+namespace {
+
+constexpr int32_t kCallVersion = 0x0E000000;
+/* Notavia 2011: hosts from this version show full names where a measure has both bits. */
+constexpr uint32_t kHostWithFullNamesBits = 0x10000000u;
+
+/* Reports and discards a pending failure that carries a message. */
+void ReportPendingFailure()
+{
+    NtvPIException *pending = NtvPIException::Pending();
+    if (pending && pending->MessageID() != 0)
+        NtvPIException::ReportAndDiscardPending();
+}
+
+} // namespace
+
+int Longtitle::ProcessCommand(NtvHostRegion *, NtvHostRegion *)
+{
+    const NtvPIRegion work(m_workRegion);
+    const int16_t staff = work.SlotToStaff(work.start.slot);
+    const int16_t measure = work.start.measure;
+    NtvPIRegion cell(staff, measure);
+
+    char description[256];
+    GetEditDescription(description, static_cast<int16_t>(sizeof(description)), &cell, 0);
+    if (!NtvPIHost::FX_StartNotaviaEdit(description, kCallVersion)) {
+        /* Without an edit nothing could be undone or put back: change nothing. */
+        NtvPIAppError("Longtitle::ProcessCommand", "The host did not open an edit.").Raise();
+        ReportPendingFailure();
+        return 0;
+    }
+    NTVPI_TRACE(description);
+
+    const int result = SetNames(cell);
+    ReportPendingFailure();
+    if (result) {
+        NtvPIHost::FX_EndNotaviaEdit(kCallVersion);
+        NTVPI_TRACE("edit ended");
+    } else {
+        NtvPIHost::FX_CancelNotaviaEdit(kCallVersion);
+        NTVPI_TRACE("edit cancelled");
+    }
+    return result;
+}
+
+int Longtitle::SetNames(NtvPIRegion &region)
+{
+    int16_t measure = region.start.measure;
+    if (measure < 1) {
+        /* A region that did not find its staff holds no measure (its failure is pending). */
+        NtvPIAppError(kSetNamesLocation, "No measure to work on.").Raise();
+        return 0;
+    }
+
+    NtvPIStaffSystem system(measure, 1, 1);
+    if (!system.IsLoaded())
+        return 0; /* no system holds the measure: its load failure is pending */
+
+    if (measure != system.startMeas) {
+        NTVPI_TRACE("the measure does not begin its system: asking");
+        if (AlertUser(kQuestion, kNotAtSystemStartQuestion) != kAnswerYes)
+            return 0;
+        measure = system.startMeas;
+    }
+    if (measure == 1)
+        return 0; /* the first system shows full names already */
+
+    if (NtvPIModule::HostVersion() < kHostWithFullNamesBits) {
+        NtvPIAppError(kSetNamesLocation, "Hosts before Notavia 2011 are not supported yet.").Raise();
+        return 0;
+    }
+
+    NtvPIMeas meas(measure);
+    if (!meas.IsLoaded())
+        return 0; /* its load failure is pending */
+    meas.flags1 |= MEAS_FLAG1_FULL_NAMES;
+    meas.flags2 |= MEAS_FLAG2_FULL_NAMES;
+    const NtvPIException *before = NtvPIException::Pending();
+    if (!meas.Commit()) {
+        /* The commit's own failure is replaced by the command's message. */
+        if (NtvPIException::Pending() != before)
+            NtvPIException::DiscardPending();
+        NtvPIAppError(kSetNamesLocation, "Unable to commit meas flags in Notavia 2011 or higher").Raise();
+        return 0;
+    }
+    NTVPI_TRACE("full-names bits committed");
+    return 1;
 }

@@ -1,0 +1,18 @@
+/*
+ * A measure number region in the 88-byte layout (tag SOMN, version 0x09000000). Hosts
+ * below 0x0F000000 create regions only through this layout; the region is then read
+ * in its 96-byte layout (NtvPIMeasNumberRegion) under the number the host gave it.
+ */
+#ifndef NTVPI_MODEL_NTVPIMEASNUMBERREGIONOLD_H
+#define NTVPI_MODEL_NTVPIMEASNUMBERREGIONOLD_H
+
+#include "plugin/data/NtvPIOtherTemplate.h"
+#include "sdk/NtvRecords.h"
+
+class NtvPIMeasNumberRegionOld : public NtvPIOtherTemplate<EDTMeasNumberRegion, 0x534F4D4E, 0x09000000, 1> {
+public:
+    /** The region numbered number (-1: a new one), unloaded. */
+    explicit NtvPIMeasNumberRegionOld(int16_t number = -1) : NtvPIOtherTemplate(number, 0) {}
+};
+
+#endif

@@ -1,0 +1,18 @@
+/*
+ * The document's miscellaneous preferences (tag pfMS, 104 bytes, version 0x09000000),
+ * read at key 0. The module reads one field: the staff list that page view of the
+ * score uses (offset 80).
+ */
+#ifndef NTVPI_MODEL_NTVPIMISCDOCPREFS_H
+#define NTVPI_MODEL_NTVPIMISCDOCPREFS_H
+
+#include "plugin/data/NtvPIPrefTemplate.h"
+#include "sdk/NtvRecords.h"
+
+class NtvPIMiscDocPrefs : public NtvPIPrefTemplate<EDTMiscDocPrefs, 0x70664D53, 0x09000000> {
+public:
+    /** The current document's preferences, unloaded. */
+    NtvPIMiscDocPrefs() : NtvPIPrefTemplate(0) {}
+};
+
+#endif

@@ -227,7 +227,8 @@ int32_t NtvHostDocument::Load(uint32_t tag, const int16_t *keys, void *buffer, i
 {
     if (!keys || !size || !SizeAllowed(*size))
         return 0;
-    std::optional<Bytes> data;
+    std::optional<Bytes> converted;
+    const Bytes *data = nullptr;
     switch (AccessOf(tag)) {
     case Access::Absent:
         return 0;
@@ -235,21 +236,27 @@ int32_t NtvHostDocument::Load(uint32_t tag, const int16_t *keys, void *buffer, i
         const int32_t position =
             static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(keys[2])) |
                                  static_cast<uint32_t>(static_cast<uint16_t>(keys[3])) << 16);
-        data = StaffAtMeasure(keys[0], keys[1], position);
+        converted = StaffAtMeasure(keys[0], keys[1], position);
+        if (converted)
+            data = &*converted;
         break;
     }
     case Access::RegionView:
-        if (RegionViewSize(m_hostVersion, tag, version) == 0)
-            return 0;
-        [[fallthrough]];
     case Access::Plain: {
+        if (AccessOf(tag) == Access::RegionView && RegionViewSize(m_hostVersion, tag, version) == 0)
+            return 0;
         const TagMap *map = Records(StorageTag(tag));
         if (!map)
             return 0;
         const auto it = map->find(NtvHostKeys::Order(tag, keys));
         if (it == map->end())
             return 0;
-        data = Serve(tag, version, it->second);
+        if (AccessOf(tag) == Access::RegionView) {
+            converted = Serve(tag, version, it->second);
+            data = &*converted;
+        } else {
+            data = &it->second;
+        }
         break;
     }
     }
@@ -294,10 +301,15 @@ int32_t NtvHostDocument::Find(uint32_t tag, const int16_t *keys, void *buffer, i
     }
     NtvHostKeys::Decode(tag, it->first, const_cast<int16_t *>(keys));
     if (buffer) {
-        const Bytes data = Serve(tag, version, it->second);
-        const int32_t n = std::min(size, static_cast<int32_t>(data.size()));
+        Bytes converted;
+        const Bytes *data = &it->second;
+        if (access == Access::RegionView) {
+            converted = Serve(tag, version, it->second);
+            data = &converted;
+        }
+        const int32_t n = std::min(size, static_cast<int32_t>(data->size()));
         if (n > 0)
-            std::memcpy(buffer, data.data(), static_cast<size_t>(n));
+            std::memcpy(buffer, data->data(), static_cast<size_t>(n));
     }
     return 1;
 }
@@ -383,10 +395,17 @@ int32_t NtvHostDocument::Write(uint32_t tag, int16_t *keys, const void *buffer, 
     }
 
     const uint64_t order = NtvHostKeys::Order(tag, words);
-    const auto found = map.find(order);
-    const Bytes *stored = (found == map.end() || replace) ? nullptr : &found->second;
-    Bytes data = Accept(tag, version, stored, static_cast<const uint8_t *>(buffer), size);
-    Put(storage, order, std::move(data));
+    TagMap &records = RecordsForWrite(storage);
+    const auto found = records.find(order);
+    const auto *bytes = static_cast<const uint8_t *>(buffer);
+    if (found != records.end() && access == Access::Plain) {
+        /* Written in place: the record keeps its node, the journal its before-image. */
+        Touch(storage, order);
+        found->second.assign(bytes, bytes + size);
+    } else {
+        const Bytes *stored = (found == records.end() || replace) ? nullptr : &found->second;
+        Put(storage, order, Accept(tag, version, stored, bytes, size));
+    }
     std::memcpy(keys, words, sizeof(int16_t) * static_cast<size_t>(count));
     return 1;
 }

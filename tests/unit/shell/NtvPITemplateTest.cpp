@@ -1,0 +1,195 @@
+/*
+ * The entry points: version negotiation, the host flag, the menu items with the saved
+ * settings, the menu status and the pick of a saved setting that is gone.
+ */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plugin/settings/SavedSettingPtr.h"
+#include "plugin/shell/NtvPITemplate.h"
+#include "support/NtvPluginFixture.h"
+#include "unit/settings/RegistryScratch.h"
+
+namespace {
+
+const std::string kSaved = "Save Settings";
+const std::string kOlder = "Einstellungen speichern";
+
+std::vector<uint8_t> SavedRecord(const std::string &name, int16_t headerSize = 160) {
+    std::vector<uint8_t> bytes(160, 0);
+    NtvPISavedSettingHeader header;
+    std::memset(&header, 0, sizeof header);
+    header.totalSize = 160;
+    header.headerSize = headerSize;
+    std::memcpy(header.name, name.data(), name.size() < 128 ? name.size() : 128);
+    std::memcpy(bytes.data(), &header, sizeof header);
+    return bytes;
+}
+
+class EntryPoints : public NtvPluginFixture {
+protected:
+    void SetUp() override {
+        NtvPluginFixture::SetUp();
+        scratch::ClearSettings();
+        SavedSettingPtr::ForgetOlderGroupMove();
+    }
+    void TearDown() override {
+        scratch::ClearSettings();
+        NtvPluginFixture::TearDown();
+    }
+    void StoreSaved(int ordinal, const std::vector<uint8_t> &bytes, const std::string &group = kSaved) {
+        scratch::WriteValue(scratch::Group(group), "TSSC" + std::to_string(21400 + ordinal), bytes);
+    }
+    /* A menu item filled with a marker byte, so that what is not written shows. */
+    static NtvMenuItem Blank() {
+        NtvMenuItem item;
+        std::memset(&item, 0xCD, sizeof item);
+        return item;
+    }
+    /* The menu texts the module lists, from index 0 until the first missing one. */
+    std::vector<std::string> MenuTexts() {
+        std::vector<std::string> texts;
+        for (int32_t index = 0; index < 10; ++index) {
+            NtvMenuItem item = Blank();
+            if (!NotaviaExtensionEnumerate(nullptr, index, &item)) {
+                break;
+            }
+            texts.emplace_back(item.text);
+        }
+        return texts;
+    }
+};
+
+TEST_F(EntryPoints, VersionIsClampedAndStoredRaw) {
+    struct Case {
+        uint32_t host;
+        uint32_t answer;
+    };
+    for (const Case &c : {Case{0x07000000, 0x08000000}, Case{0x08000000, 0x08000000}, Case{0x0A010000, 0x0A010000},
+                          Case{0x0E000000, 0x0E000000}, Case{0x0F000000, 0x0E000000}, Case{0x11000000, 0x0E000000},
+                          Case{0, 0x08000000}}) {
+        EXPECT_EQ(c.answer, NotaviaExtensionVersion(c.host)) << std::hex << c.host;
+        EXPECT_EQ(c.host, NtvPIModule::HostVersion()) << std::hex << c.host;
+    }
+}
+
+TEST_F(EntryPoints, InitSetsTheFlagBitFrom0C010000) {
+    for (uint32_t version : {0x0C000000u, 0x0C010000u, 0x11000000u}) {
+        NotaviaExtensionVersion(version);
+        uint32_t flags = 0xF0;
+        EXPECT_EQ(1, NotaviaExtensionInit(nullptr, &flags));
+        EXPECT_EQ(version >= 0x0C010000u ? 0xF1u : 0xF0u, flags) << std::hex << version;
+    }
+}
+
+TEST_F(EntryPoints, TheCommandItemAtIndexZeroAndBelow) {
+    for (int32_t index : {0, -3}) {
+        NtvMenuItem item = Blank();
+        ASSERT_EQ(1, NotaviaExtensionEnumerate(nullptr, index, &item));
+        EXPECT_STREQ("Longtitle", item.text);
+        EXPECT_STREQ("Force first selected measure to show full staff names.", item.description);
+        EXPECT_STREQ("Longtitle", item.text2);
+        EXPECT_EQ(0, item.text[63]);
+        EXPECT_EQ(0, item.text[10]); // padded with NULs
+        EXPECT_EQ(1, item.always1);
+        EXPECT_EQ(1, item.versionFlag);
+        EXPECT_EQ(std::vector<uint8_t>(10, 0xCD), std::vector<uint8_t>(item.reserved, item.reserved + 10));
+    }
+    NtvPIModule::SetHostVersion(0x04000000);
+    NtvMenuItem item = Blank();
+    NotaviaExtensionEnumerate(nullptr, 0, &item);
+    EXPECT_EQ(0, item.versionFlag);
+}
+
+TEST_F(EntryPoints, SavedSettingsListUntilTheFirstGap) {
+    EXPECT_EQ((std::vector<std::string>{"Longtitle"}), MenuTexts());
+
+    StoreSaved(1, SavedRecord("Strings"));
+    StoreSaved(2, SavedRecord("Brass"));
+    StoreSaved(4, SavedRecord("Never reached"));
+    EXPECT_EQ((std::vector<std::string>{"Longtitle", "Strings", "Brass"}), MenuTexts());
+
+    NtvMenuItem item = Blank();
+    ASSERT_EQ(1, NotaviaExtensionEnumerate(nullptr, 2, &item));
+    EXPECT_STREQ("Applies previously saved settings from Longtitle.", item.description);
+    EXPECT_STREQ("Brass", item.text2);
+    EXPECT_EQ(1, item.always1);
+
+    NtvMenuItem untouched = Blank();
+    EXPECT_EQ(0, NotaviaExtensionEnumerate(nullptr, 3, &untouched));
+    const NtvMenuItem blank = Blank();
+    EXPECT_EQ(0, std::memcmp(&blank, &untouched, sizeof blank));
+}
+
+TEST_F(EntryPoints, OnlyASecondSavedSettingListsNothing) {
+    StoreSaved(2, SavedRecord("Second"));
+    EXPECT_EQ((std::vector<std::string>{"Longtitle"}), MenuTexts());
+}
+
+TEST_F(EntryPoints, LongNamesAreCutTo63Characters) {
+    StoreSaved(1, SavedRecord(std::string(128, 'x'))); // no terminator in the record
+    NtvMenuItem item = Blank();
+    ASSERT_EQ(1, NotaviaExtensionEnumerate(nullptr, 1, &item));
+    EXPECT_EQ(std::string(63, 'x'), item.text);
+    EXPECT_EQ(std::string(63, 'x'), item.text2);
+}
+
+TEST_F(EntryPoints, AnIncompatibleRecordIsReportedAndEndsTheList) {
+    StoreSaved(1, SavedRecord("Good"));
+    StoreSaved(2, SavedRecord("Old layout", 120));
+    StoreSaved(3, SavedRecord("After"));
+    EXPECT_EQ((std::vector<std::string>{"Longtitle", "Good"}), MenuTexts());
+    EXPECT_EQ((std::vector<std::string>{"Internal Application Error at SavedSettingPtr::GetFromFile(const short)->"
+                                        "The stored settings are not compatible with the current version of the "
+                                        "plugin."}),
+              AlertTexts());
+}
+
+TEST_F(EntryPoints, RecordsOfTheOlderGroupAreMovedAndListed) {
+    StoreSaved(1, SavedRecord("Moved one"), kOlder);
+    StoreSaved(2, SavedRecord("Moved two"), kOlder);
+    EXPECT_EQ((std::vector<std::string>{"Longtitle", "Moved one", "Moved two"}), MenuTexts());
+    EXPECT_FALSE(scratch::KeyExists(scratch::Group(kOlder)));
+    EXPECT_TRUE(scratch::ReadValue(scratch::Group(kSaved), "TSSC21402"));
+}
+
+TEST_F(EntryPoints, MenuStatusFollowsTheSelection) {
+    Doc().SetMeasureCount(4);
+    EXPECT_EQ(0, NotaviaExtensionGetMenuStatus(0));
+    NtvHostRegion selection = Doc().DocumentRegion();
+    Doc().SetSelection(selection);
+    EXPECT_EQ(1, NotaviaExtensionGetMenuStatus(0));
+    EXPECT_EQ(1, NotaviaExtensionGetMenuStatus(5));
+    Doc().ClearSelection();
+    EXPECT_EQ(0, NotaviaExtensionGetMenuStatus(1));
+}
+
+TEST_F(EntryPoints, AGoneSavedSettingIsReportedOnceAndDoesNothing) {
+    Doc().SetMeasureCount(4);
+    NtvHostRegion document = Doc().DocumentRegion();
+    StoreSaved(1, SavedRecord("Only one"));
+    EXPECT_EQ(0, NotaviaExtensionInvoke(nullptr, 2, nullptr, &document));
+    EXPECT_EQ((std::vector<std::string>{"Internal Application Error at NtvPI::Invoke->Saved settings for menu "
+                                        "item not found."}),
+              AlertTexts());
+    EXPECT_EQ(0, Calls("FX_StartNotaviaEdit"));
+    EXPECT_EQ(0, Calls("FX_Dialog"));
+    EXPECT_FALSE(NtvPIException::HasPending());
+    NotaviaExtensionTerminate(0);
+}
+
+#ifndef _WIN32
+TEST_F(EntryPoints, TheLoadStepKeepsTheInstanceAndRegistersTheResources) {
+    static char anchor;
+    NtvPIAttachModule(&anchor);
+    EXPECT_EQ(reinterpret_cast<HINSTANCE>(&anchor), NtvPIModule::Instance());
+    char text[32];
+    ASSERT_GT(LoadStringA(reinterpret_cast<HINSTANCE>(&anchor), 21400, text, sizeof text), 0);
+    EXPECT_STREQ("Longtitle", text);
+}
+#endif
+
+} // namespace

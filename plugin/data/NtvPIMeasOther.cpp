@@ -4,6 +4,7 @@
 #include "plugin/data/NtvPIHost.h"
 #include "plugin/data/NtvPIScoreCache.h"
 #include "plugin/model/NtvPIMeas.h"
+#include "plugin/model/NtvPIRegion.h"
 
 NtvPIMeasOther::NtvPIMeasOther(uint32_t tag, int32_t version, int16_t clearOnReset, int16_t measFlagBit,
                                int16_t flagSelector, NtvPIRegion *targetRegion, NtvPIScoreCache *cache)
@@ -51,9 +52,13 @@ int16_t NtvPIMeasOther::IsOutsideTargetRegion() const
 {
     if (!m_targetRegion)
         return 1;
-    /* Region-bound copying is not part of this module's work: with a region nothing is
-     * taken to lie outside it. */
-    return 0;
+    NtvEndPoint point{};
+    point.measure = static_cast<int16_t>(MeasNum());
+    point.position = PositionInMeasure();
+    return NtvPIRegion::ComparePoints(point, m_targetRegion->start) < 0 ||
+                   NtvPIRegion::ComparePoints(point, m_targetRegion->end) > 0
+               ? 1
+               : 0;
 }
 
 int16_t NtvPIMeasOther::IsCopyable() const
@@ -117,9 +122,11 @@ int16_t NtvPIMeasOther::SkipOnClear() const
 
 int16_t NtvPIMeasOther::IsAtTargetCursor() const
 {
-    /* Without a target region there is no cursor; region cursors are not part of this
-     * module's work. */
-    return 0;
+    if (!m_targetRegion)
+        return 0;
+    return m_targetRegion->CursorStarted() && MeasNum() == static_cast<uint16_t>(m_targetRegion->CursorMeasure())
+               ? 1
+               : 0;
 }
 
 int16_t NtvPIMeasOther::ProbeNextSlot()

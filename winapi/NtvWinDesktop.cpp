@@ -1,6 +1,7 @@
 #include "winapi/NtvWinDesktop.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "winapi/NtvWinRegistry.h"

@@ -123,13 +123,9 @@ bool NtvWinRegistry::Reload() {
 }
 
 void NtvWinRegistry::Reset() {
-    m_root = std::make_unique<NtvWinRegKey>("");
     m_handles.clear();
-    m_path.clear();
-    m_pathResolved = false;
-    m_memoryOnly = false;
-    m_stamp = Stamp{};
-    m_error.clear();
+    if (m_pathResolved)
+        Load(); // the same file, read afresh: a reset never moves to another file
 }
 
 const NtvWinRegistry::OpenKey *NtvWinRegistry::Lookup(HKEY handle) {

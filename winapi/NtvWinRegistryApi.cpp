@@ -1,5 +1,7 @@
 /* The registry functions of the Windows API over the stand-in registry. */
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "winapi/NtvWin.h"
 #include "winapi/NtvWinRegistry.h"

@@ -1,5 +1,6 @@
 #include "winapi/NtvWinResources.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "winapi/NtvWinDesktop.h"

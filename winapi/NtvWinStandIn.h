@@ -123,9 +123,9 @@ NTVWIN_STANDIN_API void NtvWinSetIdleHandler(NtvWinIdleHandler handler, void *us
 NTVWIN_STANDIN_API size_t NtvWinPendingMessages();
 
 /* Back to the start: no windows, no queued messages, no idle handler, no fonts, keys up,
-   one monitor of 1920 x 1080, and the registry forgotten in memory (the path is resolved
-   from the environment again on next use; files are not touched). Module resources stay
-   (see NtvWinResetResources). */
+   one monitor of 1920 x 1080, no open registry keys, and the registry read afresh from
+   its file (the path stays; NtvWinUseTemporaryRegistry gives an empty one). Module
+   resources stay (see NtvWinResetResources). */
 NTVWIN_STANDIN_API void NtvWinReset();
 
 #endif /* !_WIN32 */

@@ -1,4 +1,6 @@
 /* The window, dialog and dialog-item functions of the Windows API over the stand-in desktop. */
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "winapi/NtvWin.h"

@@ -157,10 +157,14 @@ TEST_F(HostDialog, ItemFunctionsReadAndWriteTheControls)
             char text[8];
             EXPECT_EQ(FX_GetDlgString(window, 3, text, sizeof text, 0x0E000000), 1);
             EXPECT_STREQ(text, "12.5");
+            /* The dialog itself is shown only after WM_INITDIALOG: look at the item's own style. */
+            auto shown = [&] {
+                return (GetWindowLongPtrA(GetDlgItem(static_cast<HWND>(window), 2), GWL_STYLE) & WS_VISIBLE) != 0;
+            };
             FX_ShowHideDlgItem(window, 2, 0, 0x0E000000);
-            EXPECT_FALSE(IsWindowVisible(GetDlgItem(static_cast<HWND>(window), 2)));
+            EXPECT_FALSE(shown());
             FX_ShowHideDlgItem(window, 2, 1, 0x0E000000);
-            EXPECT_TRUE(IsWindowVisible(GetDlgItem(static_cast<HWND>(window), 2)));
+            EXPECT_TRUE(shown());
             EXPECT_EQ(FX_SetDlgItemVal(window, 4, 1, 1, 0x0E000000), 1);
             EXPECT_EQ(FX_GetDlgItemVal(window, 4, 1, 0x0E000000), 1);
             EXPECT_EQ(FX_SetDlgItemVal(window, 99, 1, 1, 0x0E000000), 0);

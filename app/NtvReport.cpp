@@ -18,7 +18,10 @@ std::string Hex(uint32_t value)
 
 json Point(const NtvEndPoint &p)
 {
-    return {{"list", p.list}, {"slot", p.slot}, {"measure", p.measure}, {"position", p.position}};
+    /* Packed fields are copied out before they are bound to references. */
+    const int list = p.list, slot = p.slot, measure = p.measure;
+    const int32_t position = p.position;
+    return {{"list", list}, {"slot", slot}, {"measure", measure}, {"position", position}};
 }
 
 json Name(const NtvDrawnName &n, const char *idKey)

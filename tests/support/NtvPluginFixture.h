@@ -25,10 +25,7 @@
 #include "plugin/data/NtvPIException.h"
 #include "plugin/data/NtvPIHost.h"
 #include "plugin/data/NtvPIModule.h"
-#if __has_include("plugin/resources/LongtitleResources.h")
 #include "plugin/resources/LongtitleResources.h"
-#define NTV_FIXTURE_HAS_RESOURCES 1
-#endif
 #include "sdk/NtvVersion.h"
 #include "winapi/NtvWin.h"
 #include "winapi/NtvWinStandIn.h"
@@ -57,9 +54,7 @@ protected:
         host.SetCurrentDocument(m_document);
         NtvPIModule::SetHostVersion(version);
         HINSTANCE instance = ModuleInstance();
-#ifdef NTV_FIXTURE_HAS_RESOURCES
         LongtitleRegisterResources(instance);
-#endif
         NtvPIModule::SetInstance(instance);
         host.SetModuleInstance(instance);
         NtvPIException::DiscardPending();

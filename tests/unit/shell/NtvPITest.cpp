@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plugin/command/Longtitle.h"
+#include "plugin/model/NtvPIMetricsCache.h"
 #include "plugin/settings/SavedSettingPtr.h"
 #include "plugin/shell/NtvPI.h"
 #include "support/NtvPluginFixture.h"
@@ -131,6 +132,15 @@ TEST_F(CommandTest, ASavedSettingGivesItsNameAndFlag) {
     plain.Invoke(nullptr, &m_document);
     EXPECT_EQ(0, plain.SettingsIndex());
     EXPECT_STREQ("", plain.SettingsName());
+}
+
+TEST_F(CommandTest, InitialChecksStartWithAnEmptyMeasurementCache) {
+    NtvPIMetricsCache::SpecPartExtractionCmper(static_cast<int16_t>(DocumentId()));
+    ASSERT_EQ(DocumentId(), NtvPIMetricsCache::CachedDocument());
+    ProbeCommand command;
+    ASSERT_EQ(1, command.CheckInitialConditions(nullptr, &m_document));
+    EXPECT_EQ(0, NtvPIMetricsCache::CachedDocument());
+    EXPECT_EQ(-1, NtvPIMetricsCache::CachedList());
 }
 
 TEST_F(CommandTest, AGoneSavedSettingStopsWithOneMessage) {

@@ -12,6 +12,7 @@
 #include "app/NtvMenuCommand.h"
 #include "app/NtvRenderCommand.h"
 #include "app/NtvRunCommand.h"
+#include "host/NtvHost.h"
 
 namespace {
 
@@ -50,18 +51,23 @@ int main(int argc, char **argv) {
         if (std::strcmp(argv[1], command.name) != 0) {
             continue;
         }
+        int status = 3;
         try {
             NtvAppArgs args(argc, argv, 2);
-            return command.run(args);
+            status = command.run(args);
         } catch (const NtvAppError &error) {
             std::fflush(stdout);
             std::fprintf(stderr, "notavia: %s\n", error.what());
-            return error.Status();
+            status = error.Status();
         } catch (const std::exception &error) {
             std::fflush(stdout);
             std::fprintf(stderr, "notavia: %s\n", error.what());
-            return 3;
         }
+        // The host closes its documents and windows while the window system is still
+        // there: both are process-wide, and the order of their destruction at exit is
+        // not ours to choose.
+        NtvHost::Get().Reset();
+        return status;
     }
     std::fprintf(stderr, "notavia: unknown command \"%s\"\n%s", argv[1], kUsage);
     return 2;

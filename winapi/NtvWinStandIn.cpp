@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
+#include <vector>
 
 #include "winapi/NtvWinDesktop.h"
 #include "winapi/NtvWinRegistry.h"
@@ -25,6 +26,25 @@ std::string NtvWinRegistryError() {
     return NtvWinRegistry::Get().LastError();
 }
 
+namespace {
+
+/* The temporary registry folders of this process, removed when it exits. */
+struct TemporaryFolders {
+    std::vector<std::string> folders;
+    ~TemporaryFolders() {
+        std::error_code ec;
+        for (const std::string &folder : folders)
+            std::filesystem::remove_all(folder, ec);
+    }
+};
+
+TemporaryFolders &Temporaries() {
+    static TemporaryFolders temporaries;
+    return temporaries;
+}
+
+} // namespace
+
 std::string NtvWinUseTemporaryRegistry() {
     std::error_code ec;
     std::string base = std::filesystem::temp_directory_path(ec).string();
@@ -32,8 +52,10 @@ std::string NtvWinUseTemporaryRegistry() {
         base = "/tmp";
     std::string pattern = base + "/ntvwin-registry-XXXXXX";
     std::string path;
-    if (char *dir = ::mkdtemp(pattern.data()))
+    if (char *dir = ::mkdtemp(pattern.data())) {
+        Temporaries().folders.push_back(dir);
         path = std::string(dir) + "/registry.reg";
+    }
     else
         path = base + "/ntvwin-registry-" + std::to_string(::getpid()) + ".reg";
     std::filesystem::remove(path, ec);

@@ -39,7 +39,8 @@ NTVWIN_STANDIN_API bool NtvWinReloadRegistry();
 NTVWIN_STANDIN_API std::string NtvWinRegistryError();
 
 /* Makes a fresh, empty registry file in a new temporary directory and uses it; answers
-   its path. For tests: nothing touches the user's own registry file. */
+   its path. For tests: nothing touches the user's own registry file. The directory is
+   removed when the process exits. */
 NTVWIN_STANDIN_API std::string NtvWinUseTemporaryRegistry();
 
 /* Applies a Windows Registry Editor file (the same format, [-KEY] and "NAME"=- included)

@@ -168,7 +168,8 @@ bool NtvWinRegistry::WriteAtomically(const std::string &file, const std::string 
     std::filesystem::path target(file);
     if (target.has_parent_path())
         std::filesystem::create_directories(target.parent_path(), ec);
-    const std::string temp = file + ".tmp";
+    // One temporary name per process, so two programs saving at once never share one.
+    const std::string temp = file + "." + std::to_string(::getpid()) + ".tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         *error = "cannot create " + temp + ": " + std::strerror(errno);

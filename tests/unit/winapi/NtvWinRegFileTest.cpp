@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,7 +152,8 @@ TEST_F(RegFileTest, AFailedReplaceLeavesTheOldFileAndTheRegistryAsTheyWere) {
     const BYTE before[] = {1, 2};
     ASSERT_EQ(RegSetValueExA(key, "Kept", 0, REG_BINARY, before, 2), ERROR_SUCCESS);
     const std::string old = ReadBytes(m_file);
-    std::filesystem::create_directory(m_file + ".tmp"); // the temporary file cannot be made
+    const std::string temp = m_file + "." + std::to_string(::getpid()) + ".tmp";
+    std::filesystem::create_directory(temp); // the temporary file cannot be made
 
     const BYTE after[] = {9};
     testing::internal::CaptureStderr();
@@ -162,7 +164,7 @@ TEST_F(RegFileTest, AFailedReplaceLeavesTheOldFileAndTheRegistryAsTheyWere) {
     EXPECT_EQ(ReadBytes(m_file), old);
     EXPECT_EQ(Query(kGroup, "Kept"), std::vector<BYTE>(before, before + 2));
 
-    std::filesystem::remove(m_file + ".tmp");
+    std::filesystem::remove(temp);
     EXPECT_EQ(RegSetValueExA(key, "Kept", 0, REG_BINARY, after, 1), ERROR_SUCCESS);
     RegCloseKey(key);
     ASSERT_TRUE(NtvWinReloadRegistry());

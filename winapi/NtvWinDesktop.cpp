@@ -27,8 +27,10 @@ const uintptr_t kStockFont = 0x40000;
 } // namespace
 
 NtvWinDesktop &NtvWinDesktop::Get() {
-    static NtvWinDesktop desktop;
-    return desktop;
+    // Never destroyed: code that runs during static destruction (a host's windows going
+    // at exit) still finds the stand-in whole.
+    static NtvWinDesktop *const desktop = new NtvWinDesktop;
+    return *desktop;
 }
 
 NtvWinDesktop::Window *NtvWinDesktop::Find(HWND window) {

@@ -45,8 +45,10 @@ bool ReadFile(const std::string &file, std::string &bytes, std::string *error) {
 } // namespace
 
 NtvWinRegistry &NtvWinRegistry::Get() {
-    static NtvWinRegistry registry;
-    return registry;
+    // Never destroyed: code that runs during static destruction (a host's windows going
+    // at exit) still finds the stand-in whole.
+    static NtvWinRegistry *const registry = new NtvWinRegistry;
+    return *registry;
 }
 
 NtvWinRegistry::NtvWinRegistry() : m_root(std::make_unique<NtvWinRegKey>("")) {}

@@ -12,8 +12,10 @@ const char *const kProgram = "\x01program";
 } // namespace
 
 NtvWinResources &NtvWinResources::Get() {
-    static NtvWinResources resources;
-    return resources;
+    // Never destroyed: code that runs during static destruction (a host's windows going
+    // at exit) still finds the stand-in whole.
+    static NtvWinResources *const resources = new NtvWinResources;
+    return *resources;
 }
 
 std::string NtvWinResources::ModuleKey(const char *name) {

@@ -241,6 +241,14 @@ private:
     std::string At(const char *key) const { return Join(m_where, key); }
     int16_t Text(const std::string &raw) { return raw.empty() ? 0 : m_doc.AddTextBlock(raw); }
     void OwnPosition(uint32_t tag, int16_t owner, std::pair<int16_t, int16_t> pos);
+    /* A document record (key 0) as stored, at least size bytes long. */
+    Bytes DocumentRecord(uint32_t tag, size_t size) const
+    {
+        Bytes record = m_doc.RawGet(tag, {0}).value_or(Bytes(size, 0));
+        if (record.size() < size)
+            record.resize(size, 0);
+        return record;
+    }
     int16_t Measure(const json &v, const std::string &where) const
     {
         return static_cast<int16_t>(Int(v, where, 1, m_measures));
@@ -631,9 +639,9 @@ void Compiler::DocumentRecords(const json &score, HostSettings &host)
     }
     if (const json *list = Opt(score, "pageViewList")) {
         const int16_t n = static_cast<int16_t>(Int(*list, At("pageViewList"), 0, INT16_MAX));
-        std::optional<Bytes> prefs = m_doc.RawGet(TAG_MISC_DOC_PREFS, {0});
-        Put16(*prefs, 80, n);
-        m_doc.RawPut(TAG_MISC_DOC_PREFS, {0}, *prefs);
+        Bytes prefs = DocumentRecord(TAG_MISC_DOC_PREFS, sizeof(EDTMiscDocPrefs));
+        Put16(prefs, 80, n);
+        m_doc.RawPut(TAG_MISC_DOC_PREFS, {0}, prefs);
     }
     if (const json *d = Opt(score, "defaults")) {
         const std::string where = At("defaults");
@@ -644,10 +652,10 @@ void Compiler::DocumentRecords(const json &score, HostSettings &host)
         for (const auto &[key, tag] : keys) {
             if (const json *p = Opt(*d, key)) {
                 const auto pos = Pair16(*p, Join(where, key));
-                std::optional<Bytes> record = m_doc.RawGet(tag, {0});
-                Put16(*record, 0, pos.first);
-                Put16(*record, 2, pos.second);
-                m_doc.RawPut(tag, {0}, *record);
+                Bytes record = DocumentRecord(tag, sizeof(MyEDTNamePos));
+                Put16(record, 0, pos.first);
+                Put16(record, 2, pos.second);
+                m_doc.RawPut(tag, {0}, record);
             }
         }
     }

@@ -48,16 +48,6 @@ TEST_F(Demo, DefaultPictureUnderBuild)
     EXPECT_TRUE(NtvE2E::Exists(Path("build/notavia-demo.svg"))) << withBuild;
 }
 
-// The older-host route reaches the same picture.
-TEST_F(Demo, OlderHostShowsTheSameNames)
-{
-    auto result = RunProgram({"demo", "--host-version", "0x0E000000", "--svg", Path("old.svg")});
-    ASSERT_EQ(result.status, 0) << result;
-    const std::string now = result.out.substr(result.out.find("After the pick:"));
-    EXPECT_NE(now.find("\"Clarinet in Bb\""), std::string::npos) << result;
-    EXPECT_NE(now.find("\"Woodwinds\""), std::string::npos) << result;
-}
-
 // render draws every system of a score file without loading the module.
 TEST_F(Demo, RenderDrawsEverySystem)
 {

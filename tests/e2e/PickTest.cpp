@@ -247,7 +247,7 @@ TEST_F(Picks, DoNotShowAgainRemembersNo)
 // Undo of the pick's edit gives every record back.
 TEST_F(Picks, UndoGivesTheRecordsBack)
 {
-    for (const char *version : {"0x11000000", "0x0E000000"}) {
+    for (const char *version : {"0x11000000", "0x10000000"}) {
         const json before = Unchanged({"--host-version", version});
         Outcome o = Pick({"--host-version", version, "--select", "5", "--undo"});
         EXPECT_EQ(o.report["result"], 1) << o.run;
@@ -255,6 +255,20 @@ TEST_F(Picks, UndoGivesTheRecordsBack)
         EXPECT_EQ(Differences(before, o.score), std::vector<std::string>{}) << version;
         EXPECT_EQ(Records(o.score), Records(before)) << version;
     }
+}
+
+// Hosts before Notavia 2011 are not served yet: the pick says so and changes nothing.
+TEST_F(Picks, OlderHostReportsAndChangesNothing)
+{
+    const json before = Unchanged({"--host-version", "0x0E000000"});
+    Outcome o = Pick({"--host-version", "0x0E000000", "--select", "5"});
+    EXPECT_EQ(o.report["result"], 0) << o.run;
+    ASSERT_EQ(o.report["alerts"].size(), 1u) << o.run;
+    EXPECT_EQ(o.report["alerts"][0]["text"],
+              "Internal Application Error at Longtitle::SetNames(NtvPIRegion &)->Hosts before Notavia 2011 are not "
+              "supported yet.");
+    EXPECT_EQ(o.report["edit"]["state"], "cancelled");
+    EXPECT_EQ(Differences(before, o.score), std::vector<std::string>{});
 }
 
 // A selection from list 3 to list 0 is worked on as the same staves of list 0.

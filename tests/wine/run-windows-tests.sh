@@ -48,7 +48,7 @@ fail() { printf '%s: FAILED: %s\n' "$PRESET" "$*" >&2; failures=$((failures + 1)
 
 # ---- 1. export tables ------------------------------------------------------------
 exports_of() { # the names in a PE file's export table
-  "$OBJDUMP" -p "$1" | awk '/\[Ordinal\/Name Pointer\] Table/ {on=1; next} on && /^\s*\[/ {print $NF; next} on && NF==0 {on=0}'
+  "$OBJDUMP" -p "$1" | awk '/\[Ordinal\/Name Pointer\] Table/ {on=1; next} on && /^[[:space:]]*\[/ {print $NF; next} on && NF==0 {on=0}'
 }
 check_exports() {
   local file="$1"
@@ -77,13 +77,17 @@ check_exports "$BIN/NOTAVIA.EXE" "${FX_NAMES[@]}" NtvHostHidesFunction
 # ---- a fresh Wine prefix -------------------------------------------------------------
 WINEPREFIX="$(mktemp -d "${TMPDIR:-/tmp}/ntv-wine-$PRESET-XXXXXX")"
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+SHARD_PREFIXES=()
 cleanup() {
-  "$WINESERVER" -k >/dev/null 2>&1 || true
-  if [[ "${NTV_WINE_KEEP_PREFIX:-0}" == 1 ]]; then
-    echo "Wine prefix kept: $WINEPREFIX"
-  else
-    rm -rf "$WINEPREFIX"
-  fi
+  local p
+  for p in "$WINEPREFIX" "${SHARD_PREFIXES[@]}"; do
+    WINEPREFIX="$p" "$WINESERVER" -k >/dev/null 2>&1 || true
+    if [[ "${NTV_WINE_KEEP_PREFIX:-0}" == 1 ]]; then
+      echo "Wine prefix kept: $p"
+    else
+      rm -rf "$p"
+    fi
+  done
 }
 trap cleanup EXIT
 start=$SECONDS
@@ -107,12 +111,40 @@ else
 fi
 
 # ---- 3. end-to-end cases ----------------------------------------------------------------
+# Each case starts the Windows program at least once, and a Wine start costs about a
+# second, so the cases run in parallel shards (GoogleTest's sharding), one log each.
+# Each shard has a prefix of its own, so that runs never share a registry: a copy of
+# the fresh one, its files hard-linked and its registry files copied.
 E2E="$ROOT/build/native/bin/e2e_notavia"
 if [[ ! -x "$E2E" ]]; then
   fail "the native build has no e2e_notavia (build native first)"
-elif [[ -f "$BIN/NOTAVIA.EXE" ]]; then
-  NTV_NOTAVIA="$LOADER $BIN/NOTAVIA.EXE" NTV_NOTADEMO="$LOADER $BIN/NOTADEMO.EXE" \
-    "$E2E" --gtest_brief=1 || fail "end-to-end cases"
+elif [[ ! -f "$BIN/NOTAVIA.EXE" ]]; then
+  fail "no NOTAVIA.EXE, end-to-end cases not run"
+else
+  shards=$((JOBS < 4 ? JOBS : 4))
+  logs="$(mktemp -d "${TMPDIR:-/tmp}/ntv-e2e-$PRESET-XXXXXX")"
+  pids=()
+  for ((i = 0; i < shards; i++)); do
+    shard_prefix="$WINEPREFIX-shard$i"
+    cp -al "$WINEPREFIX" "$shard_prefix"
+    for reg in "$shard_prefix"/*.reg; do
+      rm -f "$reg"
+      cp -p "$WINEPREFIX/$(basename "$reg")" "$reg"
+    done
+    SHARD_PREFIXES+=("$shard_prefix")
+    WINEPREFIX="$shard_prefix" NTV_NOTAVIA="$LOADER $BIN/NOTAVIA.EXE" NTV_NOTADEMO="$LOADER $BIN/NOTADEMO.EXE" \
+      GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
+      "$E2E" --gtest_brief=1 >"$logs/shard$i.log" 2>&1 &
+    pids+=($!)
+  done
+  e2e_failed=0
+  for ((i = 0; i < shards; i++)); do
+    wait "${pids[$i]}" || e2e_failed=1
+    echo "--- end-to-end shard $((i + 1))/$shards"
+    cat "$logs/shard$i.log"
+  done
+  rm -rf "$logs"
+  ((e2e_failed == 0)) || fail "end-to-end cases"
 fi
 
 if ((failures)); then

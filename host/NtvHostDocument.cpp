@@ -72,23 +72,62 @@ NtvHostDocument::NtvHostDocument(int32_t id, uint32_t hostVersion) : m_id(id), m
 
 /* ---- storage ---------------------------------------------------------------- */
 
+const Bytes *NtvHostDocument::TagStore::Find(uint64_t order) const
+{
+    const auto it = index.find(order);
+    return it == index.end() ? nullptr : &it->second->second;
+}
+
+Bytes *NtvHostDocument::TagStore::Find(uint64_t order)
+{
+    const auto it = index.find(order);
+    return it == index.end() ? nullptr : &it->second->second;
+}
+
+void NtvHostDocument::TagStore::Put(uint64_t order, Bytes data)
+{
+    if (Bytes *stored = Find(order)) {
+        *stored = std::move(data);
+        return;
+    }
+    const auto node = ordered.emplace(order, std::move(data)).first;
+    try {
+        index.emplace(order, node);
+    } catch (...) {
+        ordered.erase(node); /* the two stay in step even when memory runs out */
+        throw;
+    }
+}
+
+bool NtvHostDocument::TagStore::Erase(uint64_t order)
+{
+    const auto it = index.find(order);
+    if (it == index.end())
+        return false;
+    ordered.erase(it->second);
+    index.erase(it);
+    return true;
+}
+
 const NtvHostDocument::TagMap *NtvHostDocument::Records(uint32_t tag) const
 {
     const auto it = m_records.find(tag);
-    return it == m_records.end() ? nullptr : &it->second;
+    return it == m_records.end() ? nullptr : &it->second.ordered;
 }
 
-NtvHostDocument::TagMap &NtvHostDocument::RecordsForWrite(uint32_t tag) { return m_records[tag]; }
+NtvHostDocument::TagStore &NtvHostDocument::RecordsForWrite(uint32_t tag) { return m_records[tag]; }
+
+const Bytes *NtvHostDocument::Stored(uint32_t tag, uint64_t order) const
+{
+    const auto it = m_records.find(tag);
+    return it == m_records.end() ? nullptr : it->second.Find(order);
+}
 
 std::optional<Bytes> NtvHostDocument::StoredByOrder(uint32_t tag, uint64_t order) const
 {
-    const TagMap *map = Records(tag);
-    if (!map)
-        return std::nullopt;
-    const auto it = map->find(order);
-    if (it == map->end())
-        return std::nullopt;
-    return it->second;
+    if (const Bytes *stored = Stored(tag, order))
+        return *stored;
+    return std::nullopt;
 }
 
 void NtvHostDocument::Touch(uint32_t tag, uint64_t order)
@@ -100,34 +139,33 @@ void NtvHostDocument::Touch(uint32_t tag, uint64_t order)
 void NtvHostDocument::Put(uint32_t tag, uint64_t order, Bytes data)
 {
     Touch(tag, order);
-    RecordsForWrite(tag)[order] = std::move(data);
+    RecordsForWrite(tag).Put(order, std::move(data));
 }
 
 void NtvHostDocument::Erase(uint32_t tag, uint64_t order)
 {
     Touch(tag, order);
-    const auto it = m_records.find(tag);
-    if (it != m_records.end())
-        it->second.erase(order);
+    if (const auto it = m_records.find(tag); it != m_records.end())
+        it->second.Erase(order);
 }
 
 void NtvHostDocument::Restore(uint32_t tag, uint64_t order, const std::optional<Bytes> &data)
 {
     if (data)
-        RecordsForWrite(tag)[order] = *data;
+        RecordsForWrite(tag).Put(order, *data);
     else if (const auto it = m_records.find(tag); it != m_records.end())
-        it->second.erase(order);
+        it->second.Erase(order);
 }
 
 void NtvHostDocument::RawPut(uint32_t tag, const std::vector<int16_t> &keys, const void *data, size_t size)
 {
     const auto *p = static_cast<const uint8_t *>(data);
-    RecordsForWrite(tag)[NtvHostKeys::Order(tag, keys)] = Bytes(p, p + size);
+    RecordsForWrite(tag).Put(NtvHostKeys::Order(tag, keys), Bytes(p, p + size));
 }
 
 void NtvHostDocument::RawPut(uint32_t tag, const std::vector<int16_t> &keys, const Bytes &data)
 {
-    RecordsForWrite(tag)[NtvHostKeys::Order(tag, keys)] = data;
+    RecordsForWrite(tag).Put(NtvHostKeys::Order(tag, keys), data);
 }
 
 std::optional<Bytes> NtvHostDocument::RawGet(uint32_t tag, const std::vector<int16_t> &keys) const
@@ -138,7 +176,7 @@ std::optional<Bytes> NtvHostDocument::RawGet(uint32_t tag, const std::vector<int
 bool NtvHostDocument::RawErase(uint32_t tag, const std::vector<int16_t> &keys)
 {
     const auto it = m_records.find(tag);
-    return it != m_records.end() && it->second.erase(NtvHostKeys::Order(tag, keys)) != 0;
+    return it != m_records.end() && it->second.Erase(NtvHostKeys::Order(tag, keys));
 }
 
 void NtvHostDocument::RawForEach(
@@ -149,7 +187,7 @@ void NtvHostDocument::RawForEach(
         tags.push_back(entry.first);
     std::sort(tags.begin(), tags.end());
     for (uint32_t tag : tags)
-        for (const auto &record : m_records.at(tag))
+        for (const auto &record : m_records.at(tag).ordered)
             visit(tag, NtvHostKeys::Decode(tag, record.first), record.second);
 }
 
@@ -157,7 +195,7 @@ size_t NtvHostDocument::RecordCount() const
 {
     size_t n = 0;
     for (const auto &entry : m_records)
-        n += entry.second.size();
+        n += entry.second.ordered.size();
     return n;
 }
 
@@ -245,17 +283,14 @@ int32_t NtvHostDocument::Load(uint32_t tag, const int16_t *keys, void *buffer, i
     case Access::Plain: {
         if (AccessOf(tag) == Access::RegionView && RegionViewSize(m_hostVersion, tag, version) == 0)
             return 0;
-        const TagMap *map = Records(StorageTag(tag));
-        if (!map)
-            return 0;
-        const auto it = map->find(NtvHostKeys::Order(tag, keys));
-        if (it == map->end())
+        const Bytes *stored = Stored(StorageTag(tag), NtvHostKeys::Order(tag, keys));
+        if (!stored)
             return 0;
         if (AccessOf(tag) == Access::RegionView) {
-            converted = Serve(tag, version, it->second);
+            converted = Serve(tag, version, *stored);
             data = &*converted;
         } else {
-            data = &it->second;
+            data = stored;
         }
         break;
     }
@@ -347,7 +382,8 @@ int32_t NtvHostDocument::Write(uint32_t tag, int16_t *keys, const void *buffer, 
     const uint32_t storage = StorageTag(tag);
     const int count = NtvHostKeys::Count(tag);
     const int inciIndex = count - 1;
-    const TagMap &map = RecordsForWrite(storage);
+    TagStore &records = RecordsForWrite(storage);
+    const TagMap &map = records.ordered;
 
     int16_t words[4] = {0, 0, 0, 0};
     std::memcpy(words, keys, sizeof(int16_t) * static_cast<size_t>(count));
@@ -395,15 +431,14 @@ int32_t NtvHostDocument::Write(uint32_t tag, int16_t *keys, const void *buffer, 
     }
 
     const uint64_t order = NtvHostKeys::Order(tag, words);
-    TagMap &records = RecordsForWrite(storage);
-    const auto found = records.find(order);
+    Bytes *found = records.Find(order);
     const auto *bytes = static_cast<const uint8_t *>(buffer);
-    if (found != records.end() && access == Access::Plain) {
+    if (found && access == Access::Plain) {
         /* Written in place: the record keeps its node, the journal its before-image. */
         Touch(storage, order);
-        found->second.assign(bytes, bytes + size);
+        found->assign(bytes, bytes + size);
     } else {
-        const Bytes *stored = (found == records.end() || replace) ? nullptr : &found->second;
+        const Bytes *stored = (!found || replace) ? nullptr : found;
         Put(storage, order, Accept(tag, version, stored, bytes, size));
     }
     std::memcpy(keys, words, sizeof(int16_t) * static_cast<size_t>(count));
@@ -419,14 +454,15 @@ int32_t NtvHostDocument::Delete(uint32_t tag, const int16_t *keys, int32_t /*ver
         return 0;
     const uint32_t storage = StorageTag(tag);
     const uint64_t order = NtvHostKeys::Order(tag, keys);
-    TagMap &map = RecordsForWrite(storage);
+    const TagStore &records = RecordsForWrite(storage);
+    const TagMap &map = records.ordered;
 
-    if (map.find(order) == map.end()) {
+    if (!records.Find(order)) {
         /* A region's extra storage: once none is left, deleting (number, 0) removes
          * the region itself, so "delete until refused" takes the whole region away. */
         if (tag == TAG_MEAS_NUMBER_EXTRA && keys[1] == 0) {
             const uint64_t region = NtvHostKeys::Order(TAG_MEAS_NUMBER_REGION, std::vector<int16_t>{keys[0], 0});
-            if (StoredByOrder(TAG_MEAS_NUMBER_REGION, region)) {
+            if (Stored(TAG_MEAS_NUMBER_REGION, region)) {
                 Erase(TAG_MEAS_NUMBER_REGION, region);
                 return 1;
             }
@@ -444,7 +480,7 @@ int32_t NtvHostDocument::Delete(uint32_t tag, const int16_t *keys, int32_t /*ver
         const int inciIndex = NtvHostKeys::Count(tag) - 1;
         for (uint64_t from : later) {
             const int16_t inci = NtvHostKeys::Word(from, inciIndex);
-            Bytes data = map.at(from);
+            Bytes data = *records.Find(from);
             Put(storage, NtvHostKeys::WithWord(from, inciIndex, static_cast<int16_t>(inci - 1)), std::move(data));
         }
         if (!later.empty())
@@ -476,7 +512,7 @@ void NtvHostDocument::SetMeasureCount(int16_t count, int16_t beats, int16_t beat
         Erase(TAG_MEASURE, NtvHostKeys::Order(TAG_MEASURE, std::vector<int16_t>{static_cast<int16_t>(m), 0}));
     for (int32_t m = 1; m <= count; ++m) {
         const uint64_t order = NtvHostKeys::Order(TAG_MEASURE, std::vector<int16_t>{static_cast<int16_t>(m), 0});
-        if (StoredByOrder(TAG_MEASURE, order))
+        if (Stored(TAG_MEASURE, order))
             continue;
         Bytes data(kSizeMeasure, 0);
         Put16(data, kMeasureBeats, beats);
@@ -510,8 +546,7 @@ bool NtvHostDocument::SetTimeSignature(int16_t measure, int16_t beats, int16_t b
 
 int32_t NtvHostDocument::MeasureDuration(int16_t measure) const
 {
-    const std::optional<Bytes> data =
-        StoredByOrder(TAG_MEASURE, NtvHostKeys::Order(TAG_MEASURE, std::vector<int16_t>{measure, 0}));
+    const Bytes *data = Stored(TAG_MEASURE, NtvHostKeys::Order(TAG_MEASURE, std::vector<int16_t>{measure, 0}));
     if (!data)
         return 0;
     return static_cast<int32_t>(Get16(*data, kMeasureBeats)) * Get16(*data, kMeasureBeatDuration);
@@ -543,8 +578,8 @@ int32_t NtvHostDocument::UpdateLayout()
     int32_t next = 1;
     const int16_t systems = SystemCount();
     if (systems > 0) {
-        const std::optional<Bytes> last =
-            StoredByOrder(TAG_STAFF_SYSTEM, NtvHostKeys::Order(TAG_STAFF_SYSTEM, std::vector<int16_t>{systems, 0}));
+        const Bytes *last =
+            Stored(TAG_STAFF_SYSTEM, NtvHostKeys::Order(TAG_STAFF_SYSTEM, std::vector<int16_t>{systems, 0}));
         if (last)
             next = std::max<int32_t>(Get16(*last, 12), 1);
     }
@@ -599,7 +634,7 @@ int32_t NtvHostDocument::SlotToInst(int32_t slot, int32_t list) const
 {
     if (slot < 1 || slot > INT16_MAX || list < INT16_MIN || list > INT16_MAX)
         return 0;
-    const std::optional<Bytes> entry = StoredByOrder(
+    const Bytes *entry = Stored(
         TAG_INSTRUMENT_USED, NtvHostKeys::Order(TAG_INSTRUMENT_USED, std::vector<int16_t>{static_cast<int16_t>(list),
                                                                                          static_cast<int16_t>(slot - 1)}));
     return entry ? Get16(*entry, 0) : 0;

@@ -4,8 +4,10 @@
  * lists, fonts and the selection.
  *
  * Records are kept per tag in an ordered map keyed by the key words in the host's
- * order (first word unsigned, later words signed), so Load, Save, Next and Previous
- * cost O(log n) and an edit costs in proportion to the records it touches.
+ * order (first word unsigned, later words signed), which serves Next, Previous and
+ * every walk over a range of keys, and in a hash index beside it, which serves the
+ * exact-key calls (Load, Save over a record, Delete, journalling) in constant time.
+ * So an edit costs in proportion to the records it touches, in any size of document.
  *
  * Two kinds of access:
  *  - the record calls (Load, Save, Create, Next, Previous, Delete) behave as the FX_
@@ -129,8 +131,24 @@ public:
 private:
     using TagMap = std::map<uint64_t, Bytes>;
 
+    /* The records of one tag: ordered, and indexed by their order value. The index
+     * holds an iterator to every node of the ordered map (nodes never move). */
+    struct TagStore {
+        TagMap ordered;
+        std::unordered_map<uint64_t, TagMap::iterator> index;
+
+        const Bytes *Find(uint64_t order) const;
+        Bytes *Find(uint64_t order);
+        /* Replaces the record's bytes, or adds the record. */
+        void Put(uint64_t order, Bytes data);
+        bool Erase(uint64_t order);
+    };
+
+    /* The ordered records of a tag; null when the tag has none stored. */
     const TagMap *Records(uint32_t tag) const;
-    TagMap &RecordsForWrite(uint32_t tag);
+    TagStore &RecordsForWrite(uint32_t tag);
+    /* The stored record at exactly these keys; null when absent. */
+    const Bytes *Stored(uint32_t tag, uint64_t order) const;
     /* Journals the record's before-image, then writes or removes it. */
     void Put(uint32_t tag, uint64_t order, Bytes data);
     void Erase(uint32_t tag, uint64_t order);
@@ -149,7 +167,7 @@ private:
     int32_t m_id;
     uint32_t m_hostVersion;
     int16_t m_measuresPerSystem = 4;
-    std::unordered_map<uint32_t, TagMap> m_records;
+    std::unordered_map<uint32_t, TagStore> m_records;
     std::map<int16_t, std::string> m_fonts;
     std::optional<NtvHostRegion> m_selection;
     NtvHostJournal *m_journal = nullptr;

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/NtvHost.h"
@@ -28,6 +29,10 @@ struct Running {
     HWND window = nullptr;
     bool ended = false;
     bool destroyed = false;
+    /* The close box was used because nothing else was left to do. */
+    bool closedUnattended = false;
+    /* The responder has taken its first step. */
+    bool started = false;
     /* The action being performed, and the one during which the dialog ended. */
     std::optional<NtvHostAction> performing;
     std::optional<NtvHostAction> endedBy;
@@ -36,6 +41,8 @@ struct Running {
 
 /* Dialogs nest (a dialog may show another); the innermost is last. */
 std::vector<Running *> g_running;
+
+NtvHostDialog::Observer g_observer;
 
 Running *Find(HWND window)
 {
@@ -119,26 +126,36 @@ std::optional<NtvHostAction> AskTerminal(Running &run)
 }
 #endif
 
-/* The next answer: a scripted action; else, when the host program asked for a person
-   to answer, the real dialog on Windows (nullopt: nothing is done) or the terminal on
-   POSIX when stdin is one; else the close box. */
-std::optional<NtvHostAction> NextAction(Running &run)
+/* What the responder does next. */
+struct Step {
+    enum class Kind { Act, Wait, End };
+    Kind kind = Kind::Wait;
+    NtvHostAction action;
+};
+
+/* The next step: a scripted action; else, when the host program asked for a person to
+   answer, the real dialog on Windows (Wait: the person answers it) or the terminal on
+   POSIX when stdin is one; else the close box, once; a dialog still open after that
+   (the messages the close box posted have been handled by then) is ended by the host. */
+Step NextStep(Running &run)
 {
     NtvHost &host = NtvHost::Get();
     if (std::optional<NtvHostAction> action = host.TakeAction())
-        return action;
+        return {Step::Kind::Act, *action};
     if (host.TerminalResponder()) {
 #ifdef _WIN32
-        (void)run;
-        return std::nullopt;
+        return {Step::Kind::Wait, {}};
 #else
         if (NTV_HOST_ISATTY(0)) {
             if (std::optional<NtvHostAction> asked = AskTerminal(run))
-                return asked;
+                return {Step::Kind::Act, *asked};
         }
 #endif
     }
-    return NtvHostAction::CloseBox();
+    if (run.closedUnattended)
+        return {Step::Kind::End, {}};
+    run.closedUnattended = true;
+    return {Step::Kind::Act, NtvHostAction::CloseBox()};
 }
 
 INT_PTR CALLBACK HostDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -159,10 +176,32 @@ INT_PTR CALLBACK HostDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     if (message == NtvHostDialog::kRespondMessage) {
         if (run->ended)
             return TRUE;
-        const std::optional<NtvHostAction> action = NextAction(*run);
-        if (!action)
+        if (!run->started) {
+            run->started = true;
+            /* Windows' modal loop shows the dialog once its queue is idle, which the
+               responder's own messages would put off to the end: show it now, so every
+               action is done on the dialog as a person sees it. */
+            if (!(GetWindowLongPtrA(window, GWL_STYLE) & WS_VISIBLE))
+                ShowWindow(window, SW_SHOWNORMAL);
+            if (run->ended)
+                return TRUE;
+        }
+        const Step step = NextStep(*run);
+        switch (step.kind) {
+        case Step::Kind::Wait:
             return TRUE; /* a person answers the dialog itself */
-        Perform(*run, *action);
+        case Step::Kind::End:
+            run->ended = true;
+            EndDialog(window, IDCANCEL);
+            return TRUE;
+        case Step::Kind::Act:
+            break;
+        }
+        if (g_observer)
+            g_observer(window, step.action);
+        /* An observer may end the dialog itself; nothing is performed on it then. */
+        if (!run->ended)
+            Perform(*run, step.action);
         if (!run->ended)
             PostMessageA(window, NtvHostDialog::kRespondMessage, 0, 0);
         return TRUE;
@@ -213,6 +252,13 @@ int32_t NtvHostDialog::Run(void *instance, int32_t resourceId, NtvDialogProc pro
     }
     NtvHost::Get().LogDialog(run.record);
     return static_cast<int32_t>(result);
+}
+
+NtvHostDialog::Observer NtvHostDialog::SetObserver(Observer observer)
+{
+    Observer previous = std::move(g_observer);
+    g_observer = std::move(observer);
+    return previous;
 }
 
 int32_t NtvHostDialog::End(NtvWindow window)

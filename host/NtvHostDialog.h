@@ -6,21 +6,34 @@
  * message to the module's callback with the user data (null before WM_INITDIALOG),
  * and returns once FX_EndDialog ended the modal loop and WM_DESTROY has reached the
  * callback. The dialog is driven by the host's responder: the scripted actions queued
- * on NtvHost, one at a time from a posted message inside the modal loop; with none
- * left, the terminal (when asked for and stdin is a terminal), else the close box.
- * Each dialog shown is logged on NtvHost (message text and answer).
+ * on NtvHost, one at a time from a posted message inside the modal loop, on the dialog
+ * shown (the responder shows it before its first step where the loop has not); with none
+ * left, the terminal (when asked for and stdin is a terminal), else the close box. A
+ * dialog that the close box does not end is ended by the host with IDCANCEL, so an
+ * unattended dialog never keeps the modal loop running. Each dialog shown is logged on
+ * NtvHost (message text and answer).
  */
 #ifndef NTV_HOST_NTVHOSTDIALOG_H
 #define NTV_HOST_NTVHOSTDIALOG_H
 
 #include <cstdint>
+#include <functional>
 
+#include "host/NtvHost.h"
 #include "sdk/NtvHostFunctions.h"
 
 class NtvHostDialog {
 public:
-    /* The host's private message that performs the next responder action. */
-    static constexpr uint32_t kRespondMessage = 0x8000 + 0x4E54; /* WM_APP + 'NT' */
+    /* The host's private message that performs the next responder action: a value of
+     * the application's own range (WM_APP to 0xBFFF), which no registered or broadcast
+     * message can take. */
+    static constexpr uint32_t kRespondMessage = 0x8000 + 0x4E; /* WM_APP + 'N' */
+
+    /* Called with the dialog's window just before each responder action is performed,
+     * while the dialog is up inside its modal loop (tests look at the real window). */
+    using Observer = std::function<void(NtvWindow window, const NtvHostAction &action)>;
+    /* Sets the observer (empty: none); answers the one it replaces. */
+    static Observer SetObserver(Observer observer);
 
     static int32_t Run(void *instance, int32_t resourceId, NtvDialogProc proc, NtvWindow parent, void *userData);
 

@@ -1,0 +1,243 @@
+/*
+ * The alert as a dialog built from the module's own template 20001 and looked at through
+ * the window functions while it is up (the real ones under Windows, the stand-in's on
+ * POSIX): its caption, message, buttons and widened check box; then the answer the
+ * responder gives, read back from the registry with the registry functions themselves.
+ */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/NtvHostDialog.h"
+#include "plugin/shell/NtvPI.h"
+#include "support/NtvPluginFixture.h"
+#include "unit/settings/RegistryScratch.h"
+
+namespace {
+
+constexpr int16_t kCommandID = 21400;
+constexpr int32_t kQuestionId = 21402; /* the command's question */
+constexpr int32_t kFormatId = 29993;   /* "%s" and three "%d" */
+constexpr const char *kAlertKey = "Software\\TSL\\Notavia Plugin Prefs\\Dont Show Again Alert";
+
+using Bytes = std::vector<uint8_t>;
+
+class ProbeCommand : public NtvPI {
+public:
+    ProbeCommand() : NtvPI(nullptr, kCommandID, 0) {}
+    const char *GetPluginName() override { return "Probe"; }
+};
+
+std::string Text(HWND window, int item) {
+    char buffer[1024] = {0};
+    GetDlgItemTextA(window, item, buffer, sizeof buffer);
+    return buffer;
+}
+
+/* The item's own visibility (the dialog itself may not be shown yet). */
+bool Shown(HWND window, int item) {
+    HWND control = GetDlgItem(window, item);
+    return control && (GetWindowLongPtrA(control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+/* The item's rectangle in the dialog's client coordinates. */
+RECT ItemPlace(HWND window, int item) {
+    RECT rect{0, 0, 0, 0};
+    GetWindowRect(GetDlgItem(window, item), &rect);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT *>(&rect), 2);
+    return rect;
+}
+
+/* The width of text in the dialog font, "MS Shell Dlg" at 8 points. */
+int32_t DialogFontWidth(HWND window, const std::string &text) {
+    HDC dc = GetDC(window);
+    if (!dc) {
+        return -1;
+    }
+    HFONT font = CreateFontA(-MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0,
+                             0, "MS Shell Dlg");
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{0, 0};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    DeleteObject(font);
+    return size.cx;
+}
+
+/* The dialog as the window functions show it at one responder action. */
+struct Look {
+    std::string caption;
+    std::string message;
+    std::string ok, cancel, box;
+    bool okShown = false, cancelShown = false;
+    bool boxChecked = false;
+    RECT boxPlace{0, 0, 0, 0};
+    int32_t boxTextWidth = 0;
+    RECT window{0, 0, 0, 0};
+};
+
+Look LookAt(HWND window) {
+    Look look;
+    char caption[256] = {0};
+    GetWindowTextA(window, caption, sizeof caption);
+    look.caption = caption;
+    look.message = Text(window, 3);
+    look.ok = Text(window, 1);
+    look.cancel = Text(window, 2);
+    look.box = Text(window, 4);
+    look.okShown = Shown(window, 1);
+    look.cancelShown = Shown(window, 2);
+    look.boxChecked = IsDlgButtonChecked(window, 4) == BST_CHECKED;
+    look.boxPlace = ItemPlace(window, 4);
+    look.boxTextWidth = DialogFontWidth(window, look.box);
+    GetWindowRect(window, &look.window);
+    return look;
+}
+
+/* The check box as the template alone places it: the template shown without the alert. */
+RECT TemplateBoxPlace(HINSTANCE instance) {
+    static RECT s_place;
+    s_place = RECT{0, 0, 0, 0};
+    DLGPROC proc = [](HWND window, UINT message, WPARAM, LPARAM) -> INT_PTR {
+        if (message == WM_INITDIALOG) {
+            s_place = ItemPlace(window, 4);
+            EndDialog(window, IDOK);
+        }
+        return FALSE;
+    };
+    DialogBoxParamA(instance, MAKEINTRESOURCEA(20001), nullptr, proc, 0);
+    return s_place;
+}
+
+/* A value of the alert's key: its bytes and type, read with the registry functions. */
+struct Value {
+    DWORD type = 0;
+    Bytes bytes;
+};
+
+std::optional<Value> ReadAlertValue(const std::string &name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kAlertKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    Value value;
+    BYTE data[64];
+    DWORD size = sizeof data;
+    const LSTATUS status = RegQueryValueExA(key, name.c_str(), nullptr, &value.type, data, &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    value.bytes.assign(data, data + size);
+    return value;
+}
+
+class AlertDialog : public NtvPluginFixture {
+protected:
+    void SetUp() override {
+        NtvPluginFixture::SetUp();
+        scratch::ClearSettings();
+        NtvHostDialog::SetObserver([this](NtvWindow window, const NtvHostAction &) {
+            looks.push_back(LookAt(static_cast<HWND>(window)));
+        });
+    }
+    void TearDown() override {
+        NtvHostDialog::SetObserver({});
+        scratch::ClearSettings();
+        // The host's windows go now, while the window system that holds them is there.
+        Host().Reset();
+        NtvPluginFixture::TearDown();
+    }
+    int16_t Ask(int16_t type, int32_t id, const std::vector<NtvHostAction> &actions) {
+        looks.clear();
+        Host().QueueActions(actions);
+        ProbeCommand command;
+        return command.AlertUser(type, id, "Here", 3, 12, 1);
+    }
+    size_t Showings() const { return NtvHost::Get().DialogLog().size(); }
+
+    std::vector<Look> looks;
+};
+
+TEST_F(AlertDialog, ButtonsByTypeCaptionMessageAndTheWidenedBox) {
+    struct Case {
+        int16_t type;
+        int16_t answer; /* to OK or Yes */
+        const char *ok;
+        const char *cancel;
+        bool cancelShown;
+    };
+    const RECT templateBox = TemplateBoxPlace(ModuleInstance());
+    ASSERT_GT(templateBox.right, templateBox.left);
+    for (const Case &c : {Case{4, 6, "Yes", "No", true}, Case{1, 1, "OK", "Cancel", true},
+                          Case{0, 1, "OK", "Cancel", false}}) {
+        ASSERT_EQ(c.answer, Ask(c.type, kFormatId, {NtvHostAction::Press(1)})) << c.type;
+        ASSERT_EQ(1u, looks.size()) << c.type;
+        const Look &look = looks[0];
+        EXPECT_EQ("Notavia", look.caption) << c.type;
+        EXPECT_EQ("Here->Unable to get Measure Metrics for Inst 3, Meas 12, Layer 1", look.message) << c.type;
+        EXPECT_EQ(c.ok, look.ok) << c.type;
+        EXPECT_EQ(c.cancel, look.cancel) << c.type;
+        EXPECT_TRUE(look.okShown) << c.type;
+        EXPECT_EQ(c.cancelShown, look.cancelShown) << c.type;
+        EXPECT_EQ("Do not show again.", look.box) << c.type;
+        EXPECT_FALSE(look.boxChecked) << c.type;
+        // Widened to its text plus 20 pixels, in place, at its height.
+        ASSERT_GT(look.boxTextWidth, 0);
+        EXPECT_EQ(look.boxTextWidth + 20, look.boxPlace.right - look.boxPlace.left) << c.type;
+        EXPECT_EQ(templateBox.left, look.boxPlace.left) << c.type;
+        EXPECT_EQ(templateBox.top, look.boxPlace.top) << c.type;
+        EXPECT_EQ(templateBox.bottom, look.boxPlace.bottom) << c.type;
+    }
+    EXPECT_EQ(3u, Showings());
+}
+
+TEST_F(AlertDialog, TickedNoLandsInTheRegistryAndIsNotAskedAgain) {
+    EXPECT_EQ(7, Ask(4, kQuestionId, {NtvHostAction::Press(4), NtvHostAction::Press(2)}));
+    ASSERT_EQ(2u, looks.size());
+    EXPECT_FALSE(looks[0].boxChecked);
+    EXPECT_TRUE(looks[1].boxChecked) << "the alert ticked its box itself";
+    EXPECT_EQ("No", looks[1].cancel);
+    const NtvHostDialogRecord &shown = Host().DialogLog().back();
+    EXPECT_FALSE(shown.closed);
+    EXPECT_EQ("No", shown.buttonText);
+
+    const std::optional<Value> stored = ReadAlertValue("CKAT21402");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(static_cast<DWORD>(REG_BINARY), stored->type);
+    EXPECT_EQ((Bytes{1, 0, 7, 0}), stored->bytes);
+
+    EXPECT_EQ(7, Ask(4, kQuestionId, {NtvHostAction::Press(1)}));
+    EXPECT_TRUE(looks.empty());
+    EXPECT_EQ(1u, Showings());
+    EXPECT_EQ(1u, Host().PendingActions()) << "nothing was shown to take the action";
+    while (Host().TakeAction()) {
+    }
+}
+
+TEST_F(AlertDialog, UnattendedItClosesThroughItsCloseBoxAndStoresNothingNew) {
+    EXPECT_EQ(0, Ask(4, kQuestionId, {}));
+    EXPECT_TRUE(Host().DialogLog().back().closed);
+    const std::optional<Value> stored = ReadAlertValue("CKAT21402");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ((Bytes{0, 0, 6, 0}), stored->bytes);
+}
+
+TEST_F(AlertDialog, ItOpensWhereItWasLastClosed) {
+    ASSERT_EQ(6, Ask(4, kQuestionId, {NtvHostAction::Move(210, 170), NtvHostAction::Press(1)}));
+    const std::optional<Value> position = ReadAlertValue("WPOS20001");
+    ASSERT_TRUE(position);
+    ASSERT_EQ(28u, position->bytes.size());
+    EXPECT_EQ((Bytes{210, 0, 170, 0}), Bytes(position->bytes.begin(), position->bytes.begin() + 4));
+
+    ASSERT_EQ(6, Ask(4, kQuestionId, {NtvHostAction::Press(1)}));
+    ASSERT_EQ(1u, looks.size());
+    EXPECT_EQ(210, looks[0].window.left);
+    EXPECT_EQ(170, looks[0].window.top);
+}
+
+} // namespace

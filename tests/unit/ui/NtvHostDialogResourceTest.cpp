@@ -155,42 +155,46 @@ TEST_F(HostDialogResource, MovesAndTicksReachTheCallbackInsideTheModalLoop)
     EXPECT_LT(init, shown) << "WM_INITDIALOG comes before the first showing";
 }
 
+HWND g_probed;
+
+/* Works the item functions at WM_INITDIALOG, then ends the dialog. */
+intptr_t NTV_CALL ItemProbe(NtvWindow window, uint32_t message, uintptr_t, intptr_t, void *)
+{
+    if (message != WM_INITDIALOG)
+        return 0;
+    HWND dialog = static_cast<HWND>(window);
+    g_probed = dialog;
+    FX_SetDlgString(window, 3, "12.5", kVersion);
+    double value = 0;
+    EXPECT_EQ(FX_GetDlgItemUser(window, 3, 0, &value, kVersion), 1);
+    EXPECT_DOUBLE_EQ(value, 12.5);
+    char text[8];
+    EXPECT_EQ(FX_GetDlgString(window, 3, text, sizeof text, kVersion), 1);
+    EXPECT_STREQ(text, "12.5");
+    char small[3];
+    EXPECT_EQ(FX_GetDlgString(window, 3, small, sizeof small, kVersion), 1);
+    EXPECT_STREQ(small, "12");
+    EXPECT_EQ(FX_GetDlgString(window, 99, text, sizeof text, kVersion), 0);
+    /* The dialog is shown only after WM_INITDIALOG: look at the item's own style. */
+    auto shown = [&] { return (GetWindowLongPtrA(GetDlgItem(dialog, 2), GWL_STYLE) & WS_VISIBLE) != 0; };
+    FX_ShowHideDlgItem(window, 2, 0, kVersion);
+    EXPECT_FALSE(shown());
+    FX_ShowHideDlgItem(window, 2, 1, kVersion);
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(FX_SetDlgItemVal(window, 4, 1, 1, kVersion), 1);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 4), static_cast<UINT>(BST_CHECKED));
+    EXPECT_EQ(FX_GetDlgItemVal(window, 4, 1, kVersion), 1);
+    EXPECT_EQ(FX_SetDlgItemVal(window, 99, 1, 1, kVersion), 0);
+    FX_EndDialog(window, kVersion);
+    return 0;
+}
+
 TEST_F(HostDialogResource, ItemFunctionsReadAndWriteTheRealControls)
 {
-    static HWND s_dialog;
-    s_dialog = nullptr;
-    static NtvDialogProc probe = [](NtvWindow window, uint32_t message, uintptr_t, intptr_t, void *) -> intptr_t {
-        if (message != WM_INITDIALOG)
-            return 0;
-        HWND dialog = static_cast<HWND>(window);
-        s_dialog = dialog;
-        FX_SetDlgString(window, 3, "12.5", kVersion);
-        double value = 0;
-        EXPECT_EQ(FX_GetDlgItemUser(window, 3, 0, &value, kVersion), 1);
-        EXPECT_DOUBLE_EQ(value, 12.5);
-        char text[8];
-        EXPECT_EQ(FX_GetDlgString(window, 3, text, sizeof text, kVersion), 1);
-        EXPECT_STREQ(text, "12.5");
-        char small[3];
-        EXPECT_EQ(FX_GetDlgString(window, 3, small, sizeof small, kVersion), 1);
-        EXPECT_STREQ(small, "12");
-        EXPECT_EQ(FX_GetDlgString(window, 99, text, sizeof text, kVersion), 0);
-        /* The dialog is shown only after WM_INITDIALOG: look at the item's own style. */
-        auto shown = [&] { return (GetWindowLongPtrA(GetDlgItem(dialog, 2), GWL_STYLE) & WS_VISIBLE) != 0; };
-        FX_ShowHideDlgItem(window, 2, 0, kVersion);
-        EXPECT_FALSE(shown());
-        FX_ShowHideDlgItem(window, 2, 1, kVersion);
-        EXPECT_TRUE(shown());
-        EXPECT_EQ(FX_SetDlgItemVal(window, 4, 1, 1, kVersion), 1);
-        EXPECT_EQ(IsDlgButtonChecked(dialog, 4), static_cast<UINT>(BST_CHECKED));
-        EXPECT_EQ(FX_GetDlgItemVal(window, 4, 1, kVersion), 1);
-        EXPECT_EQ(FX_SetDlgItemVal(window, 99, 1, 1, kVersion), 0);
-        FX_EndDialog(window, kVersion);
-        return 0;
-    };
-    FX_Dialog(kTemplate, probe, nullptr, 1, nullptr, kVersion);
-    EXPECT_NE(s_dialog, nullptr);
-    EXPECT_FALSE(IsWindow(s_dialog));
+    g_probed = nullptr;
+    FX_Dialog(kTemplate, ItemProbe, nullptr, 1, nullptr, kVersion);
+    EXPECT_NE(g_probed, nullptr);
+    EXPECT_FALSE(IsWindow(g_probed));
     EXPECT_TRUE(Host().DialogLog().back().checked);
 }
 

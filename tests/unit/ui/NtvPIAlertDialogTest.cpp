@@ -98,19 +98,21 @@ Look LookAt(HWND window) {
     return look;
 }
 
+RECT g_templateBox;
+
+INT_PTR CALLBACK TemplateProc(HWND window, UINT message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        g_templateBox = ItemPlace(window, 4);
+        EndDialog(window, IDOK);
+    }
+    return FALSE;
+}
+
 /* The check box as the template alone places it: the template shown without the alert. */
 RECT TemplateBoxPlace(HINSTANCE instance) {
-    static RECT s_place;
-    s_place = RECT{0, 0, 0, 0};
-    DLGPROC proc = [](HWND window, UINT message, WPARAM, LPARAM) -> INT_PTR {
-        if (message == WM_INITDIALOG) {
-            s_place = ItemPlace(window, 4);
-            EndDialog(window, IDOK);
-        }
-        return FALSE;
-    };
-    DialogBoxParamA(instance, MAKEINTRESOURCEA(20001), nullptr, proc, 0);
-    return s_place;
+    g_templateBox = RECT{0, 0, 0, 0};
+    DialogBoxParamA(instance, MAKEINTRESOURCEA(20001), nullptr, TemplateProc, 0);
+    return g_templateBox;
 }
 
 /* A value of the alert's key: its bytes and type, read with the registry functions. */

@@ -94,6 +94,9 @@ start=$SECONDS
 if ! "$LOADER" wineboot -i >/dev/null 2>&1; then
   fail "wineboot -i in $WINEPREFIX"
 fi
+# No window manager runs under Xvfb: unmanaged windows show and go at once (managed ones
+# wait about two seconds each for a manager that never answers).
+"$LOADER" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || fail "X11 driver setting"
 "$WINESERVER" -w || true
 echo "$PRESET: Wine prefix $WINEPREFIX ($WINEARCH) ready in $((SECONDS - start)) s"
 

@@ -245,9 +245,7 @@ bool NtvWinRegistry::Import(const char *file, std::string *error) {
     return true;
 }
 
-bool NtvWinRegistry::Export(const char *file, const char *keyPath, std::string *error) {
-    EnsureFresh();
-    std::string path = keyPath ? keyPath : "";
+std::vector<std::string> NtvWinRegistry::SplitKeyPath(const std::string &path) {
     std::vector<std::string> parts;
     size_t start = 0;
     while (start <= path.size()) {
@@ -258,6 +256,12 @@ bool NtvWinRegistry::Export(const char *file, const char *keyPath, std::string *
             parts.push_back(path.substr(start, end - start));
         start = end + 1;
     }
+    return parts;
+}
+
+bool NtvWinRegistry::Export(const char *file, const char *keyPath, std::string *error) {
+    EnsureFresh();
+    std::vector<std::string> parts = SplitKeyPath(keyPath ? keyPath : "");
     std::string text;
     if (parts.empty()) {
         text = NtvWinRegFile::Write(*m_root);

@@ -50,6 +50,10 @@ public:
     bool Import(const char *file, std::string *error);
     bool Export(const char *file, const char *keyPath, std::string *error);
 
+    /** The names of a key path split at its backslashes; empty names (doubled, leading or
+        trailing backslashes) are skipped. */
+    static std::vector<std::string> SplitKeyPath(const std::string &path);
+
     /** Writes bytes to file through a temporary file and a rename. */
     static bool WriteAtomically(const std::string &file, const std::string &bytes, std::string *error);
 

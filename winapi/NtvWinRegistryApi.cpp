@@ -8,24 +8,6 @@
 
 namespace {
 
-/* The names of a subkey path; empty names (doubled or trailing backslashes) are skipped. */
-std::vector<std::string> SplitSubKey(LPCSTR subKey) {
-    std::vector<std::string> parts;
-    if (!subKey)
-        return parts;
-    std::string path(subKey);
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('\\', start);
-        if (end == std::string::npos)
-            end = path.size();
-        if (end > start)
-            parts.push_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
 /* The open key of handle and the key it names, or the error code. */
 LSTATUS Open(HKEY handle, const NtvWinRegistry::OpenKey *&open, NtvWinRegKey *&key) {
     NtvWinRegistry &registry = NtvWinRegistry::Get();
@@ -34,6 +16,33 @@ LSTATUS Open(HKEY handle, const NtvWinRegistry::OpenKey *&open, NtvWinRegKey *&k
         return ERROR_INVALID_HANDLE;
     key = registry.Resolve(*open);
     return key ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+}
+
+/* Open, and then ERROR_ACCESS_DENIED unless the handle was granted every right of needed. */
+LSTATUS OpenFor(HKEY handle, REGSAM needed, const NtvWinRegistry::OpenKey *&open, NtvWinRegKey *&key) {
+    if (LSTATUS status = Open(handle, open, key); status != ERROR_SUCCESS)
+        return status;
+    return (open->rights & needed) == needed ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
+/* Changes the key at names, then saves the registry file (NtvWinRegistry::Change). The
+ * path is taken by value: it must not point into the handle table while the tree changes. */
+template <class Edit>
+LSTATUS ChangeKey(NtvWinRegistry::OpenKey at, Edit edit) {
+    return NtvWinRegistry::Get().Change([&]() -> LSTATUS {
+        edit(*NtvWinRegistry::Get().Resolve(at));
+        return ERROR_SUCCESS;
+    });
+}
+
+/* The stand-in keeps no key classes and no write times: an empty class, time zero. */
+void NoClassNoTime(LPSTR keyClass, LPDWORD classLength, PFILETIME lastWrite) {
+    if (keyClass && classLength && *classLength > 0)
+        keyClass[0] = 0;
+    if (classLength)
+        *classLength = 0;
+    if (lastWrite)
+        *lastWrite = FILETIME{0, 0};
 }
 
 /* Copies name into a caller's buffer of *length characters (NUL included). */
@@ -77,7 +86,7 @@ LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM rights, PHKEY resul
     if (LSTATUS status = Open(key, open, node); status != ERROR_SUCCESS)
         return status;
     NtvWinRegistry::OpenKey opened{open->path, rights};
-    for (const std::string &name : SplitSubKey(subKey)) {
+    for (const std::string &name : NtvWinRegistry::SplitKeyPath(subKey ? subKey : "")) {
         node = node->Find(name);
         if (!node)
             return ERROR_FILE_NOT_FOUND;
@@ -96,7 +105,7 @@ LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD options, RE
     NtvWinRegKey *node;
     if (LSTATUS status = Open(key, open, node); status != ERROR_SUCCESS)
         return status;
-    std::vector<std::string> names = SplitSubKey(subKey);
+    std::vector<std::string> names = NtvWinRegistry::SplitKeyPath(subKey ? subKey : "");
     // Is anything to be created? Then the parent handle needs the right to create.
     NtvWinRegKey *probe = node;
     for (const std::string &name : names)
@@ -136,10 +145,8 @@ LSTATUS RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, 
         return ERROR_INVALID_PARAMETER;
     const NtvWinRegistry::OpenKey *open;
     NtvWinRegKey *node;
-    if (LSTATUS status = Open(key, open, node); status != ERROR_SUCCESS)
+    if (LSTATUS status = OpenFor(key, KEY_QUERY_VALUE, open, node); status != ERROR_SUCCESS)
         return status;
-    if (!(open->rights & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
     const NtvWinRegValue *value = node->FindValue(name ? name : "");
     if (!value)
         return ERROR_FILE_NOT_FOUND;
@@ -149,36 +156,24 @@ LSTATUS RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, 
 LSTATUS RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE *data, DWORD size) {
     const NtvWinRegistry::OpenKey *open;
     NtvWinRegKey *node;
-    if (LSTATUS status = Open(key, open, node); status != ERROR_SUCCESS)
+    if (LSTATUS status = OpenFor(key, KEY_SET_VALUE, open, node); status != ERROR_SUCCESS)
         return status;
-    if (!(open->rights & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
     if (!data && size > 0)
         return ERROR_INVALID_PARAMETER;
     std::vector<BYTE> bytes(data, data + (data ? size : 0));
     std::string valueName = name ? name : "";
-    NtvWinRegistry::OpenKey at = *open;
-    return NtvWinRegistry::Get().Change([&]() -> LSTATUS {
-        NtvWinRegistry::Get().Resolve(at)->SetValue(valueName, type, std::move(bytes));
-        return ERROR_SUCCESS;
-    });
+    return ChangeKey(*open, [&](NtvWinRegKey &at) { at.SetValue(valueName, type, std::move(bytes)); });
 }
 
 LSTATUS RegDeleteValueA(HKEY key, LPCSTR name) {
     const NtvWinRegistry::OpenKey *open;
     NtvWinRegKey *node;
-    if (LSTATUS status = Open(key, open, node); status != ERROR_SUCCESS)
+    if (LSTATUS status = OpenFor(key, KEY_SET_VALUE, open, node); status != ERROR_SUCCESS)
         return status;
-    if (!(open->rights & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
     std::string valueName = name ? name : "";
     if (!node->FindValue(valueName))
         return ERROR_FILE_NOT_FOUND;
-    NtvWinRegistry::OpenKey at = *open;
-    return NtvWinRegistry::Get().Change([&]() -> LSTATUS {
-        NtvWinRegistry::Get().Resolve(at)->RemoveValue(valueName);
-        return ERROR_SUCCESS;
-    });
+    return ChangeKey(*open, [&](NtvWinRegKey &at) { at.RemoveValue(valueName); });
 }
 
 LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey) {
@@ -190,7 +185,7 @@ LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey) {
         return ERROR_INVALID_PARAMETER;
     std::vector<std::string> path = open->path;
     NtvWinRegKey *target = node;
-    for (const std::string &name : SplitSubKey(subKey)) {
+    for (const std::string &name : NtvWinRegistry::SplitKeyPath(subKey)) {
         target = target->Find(name);
         if (!target)
             return ERROR_FILE_NOT_FOUND;
@@ -202,10 +197,7 @@ LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey) {
         return ERROR_ACCESS_DENIED;
     std::string last = path.back();
     path.pop_back();
-    return NtvWinRegistry::Get().Change([&]() -> LSTATUS {
-        NtvWinRegistry::Get().Resolve(NtvWinRegistry::OpenKey{path, 0})->Remove(last);
-        return ERROR_SUCCESS;
-    });
+    return ChangeKey(NtvWinRegistry::OpenKey{path, 0}, [&](NtvWinRegKey &parent) { parent.Remove(last); });
 }
 
 LSTATUS RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved, LPDWORD type,
@@ -214,10 +206,8 @@ LSTATUS RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPD
         return ERROR_INVALID_PARAMETER;
     const NtvWinRegistry::OpenKey *open;
     NtvWinRegKey *node;
-    if (LSTATUS status = Open(key, open, node); status != ERROR_SUCCESS)
+    if (LSTATUS status = OpenFor(key, KEY_QUERY_VALUE, open, node); status != ERROR_SUCCESS)
         return status;
-    if (!(open->rights & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
     if (index >= node->Values().size())
         return ERROR_NO_MORE_ITEMS;
     const NtvWinRegValue &value = node->Values()[index];
@@ -233,10 +223,8 @@ LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPD
         return ERROR_INVALID_PARAMETER;
     const NtvWinRegistry::OpenKey *open;
     NtvWinRegKey *node;
-    if (LSTATUS status = Open(key, open, node); status != ERROR_SUCCESS)
+    if (LSTATUS status = OpenFor(key, KEY_ENUMERATE_SUB_KEYS, open, node); status != ERROR_SUCCESS)
         return status;
-    if (!(open->rights & KEY_ENUMERATE_SUB_KEYS))
-        return ERROR_ACCESS_DENIED;
     if (index >= node->Subkeys().size())
         return ERROR_NO_MORE_ITEMS;
     auto it = node->Subkeys().begin();
@@ -244,12 +232,7 @@ LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPD
     LSTATUS status = CopyName(it->second->Name(), name, nameLength);
     if (status != ERROR_SUCCESS)
         return status;
-    if (keyClass && classLength && *classLength > 0)
-        keyClass[0] = 0;
-    if (classLength)
-        *classLength = 0;
-    if (lastWrite)
-        *lastWrite = FILETIME{0, 0};
+    NoClassNoTime(keyClass, classLength, lastWrite);
     return ERROR_SUCCESS;
 }
 
@@ -261,10 +244,8 @@ LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD 
         return ERROR_INVALID_PARAMETER;
     const NtvWinRegistry::OpenKey *open;
     NtvWinRegKey *node;
-    if (LSTATUS status = Open(key, open, node); status != ERROR_SUCCESS)
+    if (LSTATUS status = OpenFor(key, KEY_QUERY_VALUE, open, node); status != ERROR_SUCCESS)
         return status;
-    if (!(open->rights & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
     DWORD longestKey = 0, longestName = 0, largest = 0;
     for (const auto &[n, sub] : node->Subkeys())
         longestKey = std::max(longestKey, static_cast<DWORD>(sub->Name().size()));
@@ -272,10 +253,7 @@ LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD 
         longestName = std::max(longestName, static_cast<DWORD>(value.name.size()));
         largest = std::max(largest, static_cast<DWORD>(value.data.size()));
     }
-    if (keyClass && classLength && *classLength > 0)
-        keyClass[0] = 0;
-    if (classLength)
-        *classLength = 0;
+    NoClassNoTime(keyClass, classLength, lastWrite);
     if (subKeys)
         *subKeys = static_cast<DWORD>(node->Subkeys().size());
     if (maxSubKeyLength)
@@ -290,7 +268,5 @@ LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD 
         *maxValueLength = largest;
     if (securityDescriptorSize)
         *securityDescriptorSize = 0;
-    if (lastWrite)
-        *lastWrite = FILETIME{0, 0};
     return ERROR_SUCCESS;
 }

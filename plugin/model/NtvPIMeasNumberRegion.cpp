@@ -1,6 +1,7 @@
 #include "plugin/model/NtvPIMeasNumberRegion.h"
 
 #include <cstring>
+#include <optional>
 #include <typeinfo>
 
 #include "plugin/data/NtvPIAppError.h"
@@ -33,6 +34,48 @@ int16_t BracketFrom2012(int32_t value)
     return static_cast<uint32_t>(value) > 255u ? static_cast<int16_t>('?') : static_cast<int16_t>(value);
 }
 
+/* A bracket of the 96- or 196-byte layout, which holds it as a character already. */
+int16_t BracketAsStored(int32_t value)
+{
+    return static_cast<int16_t>(value);
+}
+
+struct BracketPair {
+    int16_t left;
+    int16_t right;
+};
+
+/* The bracket pair that applies (UsesScorePair) in the full layout Full of a region,
+ * each bracket through convert; nothing when the full layout does not load. The fields
+ * are read by value: they lie unaligned in the packed layouts. */
+template <class Full>
+std::optional<BracketPair> ReadPair(int16_t region, int16_t (*convert)(int32_t))
+{
+    Full full(region);
+    if (!full.Load())
+        return std::nullopt;
+    const bool score = UsesScorePair(full.selector);
+    return BracketPair{convert(score ? full.scoreLeft : full.partLeft), convert(score ? full.scoreRight : full.partRight)};
+}
+
+/* Writes left and right to the pair that applies in the full layout Full of a region
+ * and commits it; nothing when the full layout does not load. */
+template <class Full>
+void WritePair(int16_t region, int16_t left, int16_t right)
+{
+    Full full(region);
+    if (!full.Load())
+        return;
+    if (UsesScorePair(full.selector)) {
+        full.scoreLeft = left;
+        full.scoreRight = right;
+    } else {
+        full.partLeft = left;
+        full.partRight = right;
+    }
+    full.Commit();
+}
+
 int32_t TextLength(const char *text, size_t capacity)
 {
     return static_cast<int32_t>(strnlen(text, capacity));
@@ -57,51 +100,24 @@ bool NtvPIMeasNumberRegion::HoldsMeasure(int16_t measure) const
 void NtvPIMeasNumberRegion::ReadBrackets()
 {
     const uint32_t host = NtvPIModule::HostVersion();
-    if (host >= kHost2012) {
-        NtvPIMeasNumberRegion2012 full(m_cmper1);
-        if (!full.Load())
-            return;
-        const bool score = UsesScorePair(full.selector);
-        leftBracket = BracketFrom2012(score ? full.scoreLeft : full.partLeft);
-        rightBracket = BracketFrom2012(score ? full.scoreRight : full.partRight);
-    } else if (host >= kHost2010) {
-        NtvPIMeasNumberRegion2010 full(m_cmper1);
-        if (!full.Load())
-            return;
-        const bool score = UsesScorePair(full.selector);
-        leftBracket = score ? full.scoreLeft : full.partLeft;
-        rightBracket = score ? full.scoreRight : full.partRight;
+    std::optional<BracketPair> pair;
+    if (host >= kHost2012)
+        pair = ReadPair<NtvPIMeasNumberRegion2012>(m_cmper1, BracketFrom2012);
+    else if (host >= kHost2010)
+        pair = ReadPair<NtvPIMeasNumberRegion2010>(m_cmper1, BracketAsStored);
+    if (pair) {
+        leftBracket = pair->left;
+        rightBracket = pair->right;
     }
 }
 
 void NtvPIMeasNumberRegion::WriteBrackets()
 {
     const uint32_t host = NtvPIModule::HostVersion();
-    if (host >= kHost2012) {
-        NtvPIMeasNumberRegion2012 full(m_cmper1);
-        if (!full.Load())
-            return;
-        if (UsesScorePair(full.selector)) {
-            full.scoreLeft = leftBracket;
-            full.scoreRight = rightBracket;
-        } else {
-            full.partLeft = leftBracket;
-            full.partRight = rightBracket;
-        }
-        full.Commit();
-    } else if (host >= kHost2010) {
-        NtvPIMeasNumberRegion2010 full(m_cmper1);
-        if (!full.Load())
-            return;
-        if (UsesScorePair(full.selector)) {
-            full.scoreLeft = leftBracket;
-            full.scoreRight = rightBracket;
-        } else {
-            full.partLeft = leftBracket;
-            full.partRight = rightBracket;
-        }
-        full.Commit();
-    }
+    if (host >= kHost2012)
+        WritePair<NtvPIMeasNumberRegion2012>(m_cmper1, leftBracket, rightBracket);
+    else if (host >= kHost2010)
+        WritePair<NtvPIMeasNumberRegion2010>(m_cmper1, leftBracket, rightBracket);
 }
 
 /* ---- record operations ---- */

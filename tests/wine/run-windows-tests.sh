@@ -9,6 +9,9 @@
 # starts it inside xvfb-run). Needs the native build for step 3.
 # Environment: NTV_WINE_KEEP_PREFIX=1 keeps the prefix for a look afterwards.
 set -euo pipefail
+# The whole script is one block, read before it runs: an edit of this file during a
+# run cannot change the run.
+{
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 PRESET="${1:?usage: $0 win64|win32}"
@@ -155,3 +158,5 @@ if ((failures)); then
   exit 1
 fi
 echo "$PRESET: all passed"
+exit
+}

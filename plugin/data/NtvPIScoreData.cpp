@@ -182,16 +182,7 @@ int16_t NtvPIScoreData::LoadNext()
     if (!data)
         return 0;
     m_loaded = 0;
-    int16_t keys[kMaxKeys] = {};
-    GetKeys(keys);
-    m_loaded = NtvPIHost::FX_NextEData(m_tag, keys, data, DataSize(), m_version) ? 1 : 0;
-    if (m_loaded) {
-        SetKeys(keys);
-        m_docID = CurrentDocID();
-    } else {
-        Reset(-1);
-    }
-    return m_loaded;
+    return LoadStep(NtvPIHost::FX_NextEData, data);
 }
 
 int16_t NtvPIScoreData::LoadNextInci()
@@ -219,9 +210,14 @@ int16_t NtvPIScoreData::LoadLastBefore(int16_t cmper1, const char *location)
     }
     m_cmper1 = cmper1;
     Reset(0);
+    return LoadStep(NtvPIHost::FX_PreviousEData, data);
+}
+
+int16_t NtvPIScoreData::LoadStep(HostStep step, void *data)
+{
     int16_t keys[kMaxKeys] = {};
     GetKeys(keys);
-    m_loaded = NtvPIHost::FX_PreviousEData(m_tag, keys, data, DataSize(), m_version) ? 1 : 0;
+    m_loaded = step(m_tag, keys, data, DataSize(), m_version) ? 1 : 0;
     if (m_loaded) {
         SetKeys(keys);
         m_docID = CurrentDocID();

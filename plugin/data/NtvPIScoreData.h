@@ -146,6 +146,10 @@ protected:
 
     /** The last-record-before walk of LoadLastInci and LoadLastCmper1. */
     int16_t LoadLastBefore(int16_t cmper1, const char *location);
+    /** One step of a walk from the current keys (FX_NextEData or FX_PreviousEData) into
+     *  data: found, the record's keys and document are taken; not found, Reset(-1). */
+    using HostStep = int32_t (*)(uint32_t tag, int16_t *keys, void *buffer, int32_t size, int32_t version);
+    int16_t LoadStep(HostStep step, void *data);
 
     uint32_t m_tag;
     int16_t m_cmper1;

@@ -34,8 +34,8 @@ EDTMeasNumberRegionCurrent MakeRegion(int16_t first, int16_t end, int16_t offset
     r.base = style.base;
     r.startChar = static_cast<int16_t>(static_cast<unsigned char>(style.start));
     r.flags = style.flags;
-    std::strncpy(r.prefix, style.prefix, sizeof(r.prefix));
-    std::strncpy(r.suffix, style.suffix, sizeof(r.suffix));
+    std::strncpy(r.prefix, style.prefix, sizeof(r.prefix) - 1);
+    std::strncpy(r.suffix, style.suffix, sizeof(r.suffix) - 1);
     return r;
 }
 

@@ -489,21 +489,35 @@ int32_t NtvHostDocument::Delete(uint32_t tag, const int16_t *keys, int32_t /*ver
 
     if (storage == TAG_MEAS_NUMBER_REGION) {
         /* The region's extra storage goes with it. */
-        const int16_t number = keys[0];
-        std::vector<uint64_t> extra;
-        if (const TagMap *ot = Records(TAG_MEAS_NUMBER_EXTRA)) {
-            const uint64_t first = NtvHostKeys::Order(TAG_MEAS_NUMBER_EXTRA, std::vector<int16_t>{number, INT16_MIN});
-            const uint64_t lastExtra = NtvHostKeys::Order(TAG_MEAS_NUMBER_EXTRA, std::vector<int16_t>{number, INT16_MAX});
-            for (auto it = ot->lower_bound(first); it != ot->end() && it->first <= lastExtra; ++it)
-                extra.push_back(it->first);
-        }
-        for (uint64_t o : extra)
-            Erase(TAG_MEAS_NUMBER_EXTRA, o);
+        EraseAllOf(TAG_MEAS_NUMBER_EXTRA, keys[0]);
     }
     return 1;
 }
 
 /* ---- measures and systems ------------------------------------------------------- */
+
+void NtvHostDocument::EraseAllOf(uint32_t tag, int16_t cmper1)
+{
+    const TagMap *map = Records(tag);
+    if (!map)
+        return;
+    const uint64_t first = NtvHostKeys::Order(tag, std::vector<int16_t>{cmper1, INT16_MIN});
+    const uint64_t last = NtvHostKeys::Order(tag, std::vector<int16_t>{cmper1, INT16_MAX});
+    std::vector<uint64_t> orders; /* collected first: erasing changes the map */
+    for (auto it = map->lower_bound(first); it != map->end() && it->first <= last; ++it)
+        orders.push_back(it->first);
+    for (uint64_t order : orders)
+        Erase(tag, order);
+}
+
+int16_t NtvHostDocument::LastNumber(uint32_t tag) const
+{
+    const TagMap *map = Records(tag);
+    if (!map || map->empty())
+        return 0;
+    const int16_t last = NtvHostKeys::Word(map->rbegin()->first, 0);
+    return last < 0 ? 0 : last;
+}
 
 void NtvHostDocument::SetMeasureCount(int16_t count, int16_t beats, int16_t beatDuration)
 {
@@ -523,11 +537,7 @@ void NtvHostDocument::SetMeasureCount(int16_t count, int16_t beats, int16_t beat
 
 int16_t NtvHostDocument::MeasureCount() const
 {
-    const TagMap *map = Records(TAG_MEASURE);
-    if (!map || map->empty())
-        return 0;
-    const int16_t last = NtvHostKeys::Word(map->rbegin()->first, 0);
-    return last < 0 ? 0 : last;
+    return LastNumber(TAG_MEASURE);
 }
 
 bool NtvHostDocument::SetTimeSignature(int16_t measure, int16_t beats, int16_t beatDuration)
@@ -554,11 +564,7 @@ int32_t NtvHostDocument::MeasureDuration(int16_t measure) const
 
 int16_t NtvHostDocument::SystemCount() const
 {
-    const TagMap *map = Records(TAG_STAFF_SYSTEM);
-    if (!map || map->empty())
-        return 0;
-    const int16_t last = NtvHostKeys::Word(map->rbegin()->first, 0);
-    return last < 0 ? 0 : last;
+    return LastNumber(TAG_STAFF_SYSTEM);
 }
 
 int16_t NtvHostDocument::AddSystem(int16_t firstMeasure, int16_t endMeasure, uint16_t flags)
@@ -597,14 +603,7 @@ int32_t NtvHostDocument::UpdateLayout()
 
 void NtvHostDocument::SetStaffList(int16_t list, const std::vector<int16_t> &staves)
 {
-    const uint64_t first = NtvHostKeys::Order(TAG_INSTRUMENT_USED, std::vector<int16_t>{list, INT16_MIN});
-    const uint64_t last = NtvHostKeys::Order(TAG_INSTRUMENT_USED, std::vector<int16_t>{list, INT16_MAX});
-    std::vector<uint64_t> old;
-    if (const TagMap *map = Records(TAG_INSTRUMENT_USED))
-        for (auto it = map->lower_bound(first); it != map->end() && it->first <= last; ++it)
-            old.push_back(it->first);
-    for (uint64_t o : old)
-        Erase(TAG_INSTRUMENT_USED, o);
+    EraseAllOf(TAG_INSTRUMENT_USED, list);
     for (size_t i = 0; i < staves.size() && i < static_cast<size_t>(INT16_MAX); ++i) {
         Bytes entry(kSizeListEntry, 0);
         Put16(entry, 0, staves[i]);

@@ -152,7 +152,12 @@ private:
     /* Journals the record's before-image, then writes or removes it. */
     void Put(uint32_t tag, uint64_t order, Bytes data);
     void Erase(uint32_t tag, uint64_t order);
+    /* Erases (journalled) every record of a cmper1, inci tag under this cmper1. */
+    void EraseAllOf(uint32_t tag, int16_t cmper1);
     void Touch(uint32_t tag, uint64_t order);
+    /* The first key of a tag's last record (measures and systems are numbered 1..n);
+     * 0 when the tag has no records or the last key is negative. */
+    int16_t LastNumber(uint32_t tag) const;
 
     /* How a tag is served in this document. */
     enum class Access { Plain, RegionView, Derived, Absent };

@@ -1,7 +1,6 @@
 #include "app/NtvMenuCommand.h"
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <optional>
 #include <vector>
@@ -10,6 +9,7 @@
 
 #include "app/NtvAppError.h"
 #include "app/NtvModuleLoader.h"
+#include "app/NtvPick.h"
 #include "app/NtvRegistrySession.h"
 #include "app/NtvSelectionSpec.h"
 #include "host/NtvHost.h"
@@ -25,20 +25,6 @@ const char *const kBuiltInScore = R"({
   "staves": [ { "id": 1, "full": "Flute", "abbrev": "Fl." },
               { "id": 2, "full": "Oboe", "abbrev": "Ob." } ]
 })";
-
-/* The host lists at most this many items of one module. */
-constexpr int32_t kMaxItems = 1000;
-
-struct MenuEntry {
-    int32_t index = 0;
-    std::string text;
-    std::string description;
-    bool enabled = false;
-};
-
-std::string Field(const char (&field)[NTV_MENU_TEXT_SIZE]) {
-    return std::string(field, strnlen(field, sizeof field));
-}
 
 std::string Hex(uint32_t value) {
     char buffer[16];
@@ -96,23 +82,7 @@ int NtvMenuCommand::Run(NtvAppArgs &args) {
     if (!module.Init(host.FrameWindow(), &flags)) {
         throw NtvAppError("NotaviaExtensionInit answered 0", 4);
     }
-    std::vector<MenuEntry> entries;
-    for (int32_t index = 0;; ++index) {
-        if (index >= kMaxItems) {
-            throw NtvAppError("the module lists more than " + std::to_string(kMaxItems) + " menu items", 4);
-        }
-        NtvMenuItem item;
-        std::memset(&item, 0, sizeof item);
-        if (!module.Enumerate(host.FrameWindow(), index, &item)) {
-            break;
-        }
-        MenuEntry entry;
-        entry.index = index;
-        entry.text = Field(item.text);
-        entry.description = Field(item.description);
-        entry.enabled = module.GetMenuStatus(index) != 0;
-        entries.push_back(entry);
-    }
+    const std::vector<NtvPickMenuItem> entries = NtvPick::ListMenu(module, host);
     module.Terminate(0);
     session.Finish();
 
@@ -126,7 +96,7 @@ int NtvMenuCommand::Run(NtvAppArgs &args) {
         std::printf("selection: none\n");
     }
     std::printf("menu items: %zu\n", entries.size());
-    for (const MenuEntry &entry : entries) {
+    for (const NtvPickMenuItem &entry : entries) {
         std::printf("  [%d] %s (%s)\n      %s\n", entry.index, entry.text.c_str(),
                     entry.enabled ? "enabled" : "disabled", entry.description.c_str());
     }
@@ -138,7 +108,7 @@ int NtvMenuCommand::Run(NtvAppArgs &args) {
         json["moduleVersion"] = Hex(answered);
         json["hostFlags"] = flags;
         json["menu"] = nlohmann::json::array();
-        for (const MenuEntry &entry : entries) {
+        for (const NtvPickMenuItem &entry : entries) {
             json["menu"].push_back(
                 {{"index", entry.index}, {"text", entry.text}, {"description", entry.description}, {"enabled", entry.enabled}});
         }

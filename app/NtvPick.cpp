@@ -85,6 +85,26 @@ std::string NtvPick::AnswerText(const NtvHostDialogRecord &dialog)
     return text;
 }
 
+std::vector<NtvPickMenuItem> NtvPick::ListMenu(NtvModuleLoader &module, NtvHost &host)
+{
+    std::vector<NtvPickMenuItem> menu;
+    for (int32_t index = 0;; ++index) {
+        if (index >= kMaxItems)
+            throw NtvAppError("the module lists more than " + std::to_string(kMaxItems) + " menu items", 4);
+        NtvMenuItem item;
+        std::memset(&item, 0, sizeof item);
+        if (!module.Enumerate(host.FrameWindow(), index, &item))
+            break;
+        NtvPickMenuItem entry;
+        entry.index = index;
+        entry.text = Field(item.text);
+        entry.description = Field(item.description);
+        entry.enabled = module.GetMenuStatus(index) != 0;
+        menu.push_back(entry);
+    }
+    return menu;
+}
+
 NtvPickOutcome NtvPick::Run(NtvHost &host, const NtvPickOptions &options)
 {
     CheckOptions(options);
@@ -114,20 +134,7 @@ NtvPickOutcome NtvPick::Run(NtvHost &host, const NtvPickOptions &options)
     outcome.moduleVersion = module.Version(options.hostVersion);
     if (!module.Init(host.FrameWindow(), &outcome.hostFlags))
         throw NtvAppError("NotaviaExtensionInit answered 0", 4);
-    for (int32_t index = 0;; ++index) {
-        if (index >= kMaxItems)
-            throw NtvAppError("the module lists more than " + std::to_string(kMaxItems) + " menu items", 4);
-        NtvMenuItem item;
-        std::memset(&item, 0, sizeof item);
-        if (!module.Enumerate(host.FrameWindow(), index, &item))
-            break;
-        NtvPickMenuItem entry;
-        entry.index = index;
-        entry.text = Field(item.text);
-        entry.description = Field(item.description);
-        entry.enabled = module.GetMenuStatus(index) != 0;
-        outcome.menu.push_back(entry);
-    }
+    outcome.menu = ListMenu(module, host);
     outcome.menuIndex = options.menuIndex;
     outcome.enabled = module.GetMenuStatus(options.menuIndex) != 0;
 

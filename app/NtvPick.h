@@ -56,8 +56,15 @@ struct NtvPickOutcome {
     std::vector<NtvHostDialogRecord> questions;
 };
 
+class NtvModuleLoader;
+
 class NtvPick {
 public:
+    /* The module's menu items with their status, as the host lists them: indexes 0, 1,
+     * ... until Enumerate answers 0. Throws NtvAppError when the module lists more than
+     * the host takes. */
+    static std::vector<NtvPickMenuItem> ListMenu(NtvModuleLoader &module, NtvHost &host);
+
     /* Checks the fault and missing names against the host's functions; throws
      * NtvAppError (usage) naming an unknown one. */
     static void CheckOptions(const NtvPickOptions &options);

@@ -89,19 +89,21 @@ void BM_Next(benchmark::State &state)
 }
 BENCHMARK(BM_Next);
 
-/* Start an edit, save 100 neighbouring records from the middle of the document, end the
- * edit. The step is undone outside the timing so memory stays flat. */
-void BM_Edit100(benchmark::State &state)
+/* Start an edit, save the 100 records record(k) names (k = 0..99, bytes of fill) in a
+ * document of state.range(0) records, end the edit. The step is undone outside the
+ * timing so memory stays flat. */
+template <class Record>
+void Edit100(benchmark::State &state, uint8_t fill, Record record)
 {
     const int64_t n = state.range(0);
     DocumentOf(n);
     NtvHost &host = NtvHost::Get();
     uint8_t buffer[kSize];
-    std::memset(buffer, 0x33, sizeof buffer);
+    std::memset(buffer, fill, sizeof buffer);
     for (auto _ : state) {
         FX_StartNotaviaEdit("bench", 0x0E000000);
         for (int64_t k = 0; k < 100; ++k) {
-            const int64_t i = n / 2 + k;
+            const int64_t i = record(n, k);
             int16_t keys[2] = {Cmper(i), Inci(i)};
             FX_SaveEData(kTag, keys, buffer, kSize, 0);
         }
@@ -111,28 +113,18 @@ void BM_Edit100(benchmark::State &state)
         state.ResumeTiming();
     }
 }
+
+/* 100 neighbouring records from the middle of the document. */
+void BM_Edit100(benchmark::State &state)
+{
+    Edit100(state, 0x33, [](int64_t n, int64_t k) { return n / 2 + k; });
+}
 BENCHMARK(BM_Edit100)->Arg(1000)->Arg(kMillion);
 
 /* The same with the 100 records scattered over the document. */
 void BM_Edit100Scattered(benchmark::State &state)
 {
-    const int64_t n = state.range(0);
-    DocumentOf(n);
-    NtvHost &host = NtvHost::Get();
-    uint8_t buffer[kSize];
-    std::memset(buffer, 0x44, sizeof buffer);
-    for (auto _ : state) {
-        FX_StartNotaviaEdit("bench", 0x0E000000);
-        for (int64_t k = 0; k < 100; ++k) {
-            const int64_t i = (k * (n / 100)) % n;
-            int16_t keys[2] = {Cmper(i), Inci(i)};
-            FX_SaveEData(kTag, keys, buffer, kSize, 0);
-        }
-        FX_EndNotaviaEdit(0x0E000000);
-        state.PauseTiming();
-        host.Undo();
-        state.ResumeTiming();
-    }
+    Edit100(state, 0x44, [](int64_t n, int64_t k) { return (k * (n / 100)) % n; });
 }
 BENCHMARK(BM_Edit100Scattered)->Arg(1000)->Arg(kMillion);
 

@@ -1,6 +1,4 @@
 // notavia menu: the module's items as the host lists them, natively and under Wine.
-#include <cstdio>
-
 #include "NtvE2E.h"
 
 namespace {
@@ -9,21 +7,6 @@ using NtvE2E::Program;
 using NtvE2E::RunProgram;
 
 const char *const kDescription = "Force first selected measure to show full staff names.";
-const char *const kSavedSettingsKey =
-    "HKEY_CURRENT_USER\\Software\\TSL\\Notavia Plugin Prefs\\Save Settings";
-
-/* A saved-settings record: 160-byte header (total size, header size, version, name). */
-std::string SavedSetting(const std::string &name) {
-    unsigned char bytes[160] = {0xA0, 0x00, 0xA0, 0x00, 0x00, 0x00, 0x00, 0x11};
-    for (size_t i = 0; i < name.size() && i < 127; ++i) bytes[8 + i] = static_cast<unsigned char>(name[i]);
-    std::string hex;
-    char cell[4];
-    for (size_t i = 0; i < sizeof bytes; ++i) {
-        std::snprintf(cell, sizeof cell, "%02x", bytes[i]);
-        hex += (i ? "," : "") + std::string(cell);
-    }
-    return hex;
-}
 
 class MenuByName : public NtvE2E::Test, public ::testing::WithParamInterface<Program> {};
 
@@ -82,10 +65,8 @@ class Menu : public NtvE2E::Test {};
 // The registry file is imported and written back (on Windows through the real registry).
 TEST_F(Menu, ListsSavedSettingsFromTheRegistryFile) {
     const std::string registry = Path("prefs.reg");
-    NtvE2E::WriteText(registry, "Windows Registry Editor Version 5.00\r\n\r\n[" + std::string(kSavedSettingsKey) +
-                                    "]\r\n\"TSSC21401\"=hex:" + SavedSetting("Strings first") +
-                                    "\r\n\"TSSC21402\"=hex:" + SavedSetting("Winds only") +
-                                    "\r\n\"TSSC21404\"=hex:" + SavedSetting("Never reached") + "\r\n");
+    NtvE2E::WriteText(registry, NtvE2E::SavedSettingsRegistry(
+                                    {{21401, "Strings first"}, {21402, "Winds only"}, {21404, "Never reached"}}));
     const std::string report = Path("report.json");
     auto result = RunProgram({"menu", "--select", "1", "--registry", registry, "--report", report});
     ASSERT_EQ(result.status, 0) << result;

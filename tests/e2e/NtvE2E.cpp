@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -122,6 +123,23 @@ void WriteText(const std::string &path, const std::string &text) {
 }
 
 bool Exists(const std::string &path) { return std::filesystem::exists(path); }
+
+std::string SavedSettingsRegistry(const std::vector<std::pair<int, std::string>> &settings) {
+    std::string text = "Windows Registry Editor Version 5.00\r\n\r\n"
+                       "[HKEY_CURRENT_USER\\Software\\TSL\\Notavia Plugin Prefs\\Save Settings]\r\n";
+    for (const auto &[number, name] : settings) {
+        unsigned char bytes[160] = {0xA0, 0x00, 0xA0, 0x00, 0x00, 0x00, 0x00, 0x11};
+        for (size_t i = 0; i < name.size() && i < 127; ++i) bytes[8 + i] = static_cast<unsigned char>(name[i]);
+        text += "\"TSSC" + std::to_string(number) + "\"=hex:";
+        char cell[4];
+        for (size_t i = 0; i < sizeof bytes; ++i) {
+            std::snprintf(cell, sizeof cell, "%02x", bytes[i]);
+            text += (i ? "," : "") + std::string(cell);
+        }
+        text += "\r\n";
+    }
+    return text;
+}
 
 nlohmann::json ReadJson(const std::string &path) {
     if (!Exists(path)) {

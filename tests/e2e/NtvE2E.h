@@ -12,6 +12,7 @@
 #define NTV_TESTS_E2E_NTVE2E_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,11 @@ nlohmann::json ReadJson(const std::string &path);
 std::string ReadText(const std::string &path);
 void WriteText(const std::string &path, const std::string &text);
 bool Exists(const std::string &path);
+
+/* A registry file (Registry Editor format) that holds saved settings of the command:
+ * for each (number, name) the value "TSSC<number>" in the saved-settings key, a
+ * 160-byte record header (total size, header size, version, name). */
+std::string SavedSettingsRegistry(const std::vector<std::pair<int, std::string>> &settings);
 
 /* A test with a fresh temporary folder, removed afterwards. */
 class Test : public ::testing::Test {

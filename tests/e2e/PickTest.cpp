@@ -13,7 +13,6 @@ using NtvE2E::RunProgram;
 const char *const kQuestion =
     "The first measure you selected is not at the beginning of a system. Do you wish to process the first "
     "measure of this system?";
-const char *const kSavedSettingsKey = "HKEY_CURRENT_USER\\Software\\TSL\\Notavia Plugin Prefs\\Save Settings";
 
 /* Twelve measures in three systems (1-4, 5-8, 9-12); list 3 holds staves 3 and 2. */
 const char *const kScore = R"json({
@@ -33,21 +32,6 @@ const char *const kTwoRegions = R"json({
   "staves": [ { "id": 1, "full": "Flute", "abbrev": "Fl." } ],
   "measureNumberRegions": [ { "first": 1, "last": 8 }, { "first": 9, "last": 16 } ]
 })json";
-
-/* A saved-settings record: 160-byte header (total size, header size, version, name). */
-std::string SavedSetting(const std::string &name)
-{
-    unsigned char bytes[160] = {0xA0, 0x00, 0xA0, 0x00, 0x00, 0x00, 0x00, 0x11};
-    for (size_t i = 0; i < name.size() && i < 127; ++i)
-        bytes[8 + i] = static_cast<unsigned char>(name[i]);
-    std::string hex;
-    char cell[4];
-    for (size_t i = 0; i < sizeof bytes; ++i) {
-        std::snprintf(cell, sizeof cell, "%02x", bytes[i]);
-        hex += (i ? "," : "") + std::string(cell);
-    }
-    return hex;
-}
 
 /* The records of a saved score: "tag keys" -> data. */
 std::map<std::string, std::string> Records(const json &score)
@@ -218,8 +202,7 @@ TEST_F(Picks, EditDescriptionNamesTheMeasureLabel)
 // A saved-settings item makes the same change under the setting's name.
 TEST_F(Picks, SavedSettingsItemCarriesItsName)
 {
-    NtvE2E::WriteText(Path("prefs.reg"), "Windows Registry Editor Version 5.00\r\n\r\n[" + std::string(kSavedSettingsKey) +
-                                             "]\r\n\"TSSC21401\"=hex:" + SavedSetting("Strings first") + "\r\n");
+    NtvE2E::WriteText(Path("prefs.reg"), NtvE2E::SavedSettingsRegistry({{21401, "Strings first"}}));
     const json before = Unchanged();
     Outcome o = Pick({"--select", "9", "--menu", "1"});
     EXPECT_EQ(o.report["menu"]["items"].size(), 2u) << o.run;

@@ -10,6 +10,7 @@
 
 #include "plugin/settings/SavedSettingPtr.h"
 #include "support/NtvPluginFixture.h"
+#include "support/NtvSavedSettingRecord.h"
 #include "unit/settings/RegistryScratch.h"
 
 namespace {
@@ -20,24 +21,10 @@ const std::string kOlder = "Einstellungen speichern";
 const char *const kNotCompatible = "Internal Application Error at SavedSettingPtr::GetFromFile(const short)->The "
                                    "stored settings are not compatible with the current version of the plugin.";
 
-/* A saved-settings record: header with name, flag and value, then extra data bytes. */
+/* A saved-settings record made by host 0x0E000000. */
 Bytes SavedRecord(const std::string &name, int16_t flag, int16_t value = 0, size_t extra = 0,
                   int16_t headerSize = 160) {
-    Bytes bytes(160 + extra, 0);
-    NtvPISavedSettingHeader header;
-    std::memset(&header, 0, sizeof header);
-    header.totalSize = static_cast<int16_t>(bytes.size());
-    header.headerSize = headerSize;
-    header.hostVersion = 0x0E000000;
-    std::memcpy(header.name, name.data(), name.size() < 128 ? name.size() : 128);
-    header.menuIndex = 0;
-    header.flag = flag;
-    header.value = value;
-    std::memcpy(bytes.data(), &header, sizeof header);
-    for (size_t i = 160; i < bytes.size(); ++i) {
-        bytes[i] = 0xAB;
-    }
-    return bytes;
+    return SavedSettingRecord(name, {flag, value, extra, headerSize, 0x0E000000});
 }
 
 class SavedSettings : public NtvPluginFixture {

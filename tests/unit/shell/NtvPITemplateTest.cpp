@@ -11,23 +11,13 @@
 #include "plugin/settings/SavedSettingPtr.h"
 #include "plugin/shell/NtvPITemplate.h"
 #include "support/NtvPluginFixture.h"
+#include "support/NtvSavedSettingRecord.h"
 #include "unit/settings/RegistryScratch.h"
 
 namespace {
 
 const std::string kSaved = "Save Settings";
 const std::string kOlder = "Einstellungen speichern";
-
-std::vector<uint8_t> SavedRecord(const std::string &name, int16_t headerSize = 160) {
-    std::vector<uint8_t> bytes(160, 0);
-    NtvPISavedSettingHeader header;
-    std::memset(&header, 0, sizeof header);
-    header.totalSize = 160;
-    header.headerSize = headerSize;
-    std::memcpy(header.name, name.data(), name.size() < 128 ? name.size() : 128);
-    std::memcpy(bytes.data(), &header, sizeof header);
-    return bytes;
-}
 
 class EntryPoints : public NtvPluginFixture {
 protected:
@@ -107,9 +97,9 @@ TEST_F(EntryPoints, TheCommandItemAtIndexZeroAndBelow) {
 TEST_F(EntryPoints, SavedSettingsListUntilTheFirstGap) {
     EXPECT_EQ((std::vector<std::string>{"Longtitle"}), MenuTexts());
 
-    StoreSaved(1, SavedRecord("Strings"));
-    StoreSaved(2, SavedRecord("Brass"));
-    StoreSaved(4, SavedRecord("Never reached"));
+    StoreSaved(1, SavedSettingRecord("Strings"));
+    StoreSaved(2, SavedSettingRecord("Brass"));
+    StoreSaved(4, SavedSettingRecord("Never reached"));
     EXPECT_EQ((std::vector<std::string>{"Longtitle", "Strings", "Brass"}), MenuTexts());
 
     NtvMenuItem item = Blank();
@@ -125,12 +115,12 @@ TEST_F(EntryPoints, SavedSettingsListUntilTheFirstGap) {
 }
 
 TEST_F(EntryPoints, OnlyASecondSavedSettingListsNothing) {
-    StoreSaved(2, SavedRecord("Second"));
+    StoreSaved(2, SavedSettingRecord("Second"));
     EXPECT_EQ((std::vector<std::string>{"Longtitle"}), MenuTexts());
 }
 
 TEST_F(EntryPoints, LongNamesAreCutTo63Characters) {
-    StoreSaved(1, SavedRecord(std::string(128, 'x'))); // no terminator in the record
+    StoreSaved(1, SavedSettingRecord(std::string(128, 'x'))); // no terminator in the record
     NtvMenuItem item = Blank();
     ASSERT_EQ(1, NotaviaExtensionEnumerate(nullptr, 1, &item));
     EXPECT_EQ(std::string(63, 'x'), item.text);
@@ -138,9 +128,9 @@ TEST_F(EntryPoints, LongNamesAreCutTo63Characters) {
 }
 
 TEST_F(EntryPoints, AnIncompatibleRecordIsReportedAndEndsTheList) {
-    StoreSaved(1, SavedRecord("Good"));
-    StoreSaved(2, SavedRecord("Old layout", 120));
-    StoreSaved(3, SavedRecord("After"));
+    StoreSaved(1, SavedSettingRecord("Good"));
+    StoreSaved(2, SavedSettingRecord("Old layout", {.headerSize = 120}));
+    StoreSaved(3, SavedSettingRecord("After"));
     EXPECT_EQ((std::vector<std::string>{"Longtitle", "Good"}), MenuTexts());
     EXPECT_EQ((std::vector<std::string>{"Internal Application Error at SavedSettingPtr::GetFromFile(const short)->"
                                         "The stored settings are not compatible with the current version of the "
@@ -149,8 +139,8 @@ TEST_F(EntryPoints, AnIncompatibleRecordIsReportedAndEndsTheList) {
 }
 
 TEST_F(EntryPoints, RecordsOfTheOlderGroupAreMovedAndListed) {
-    StoreSaved(1, SavedRecord("Moved one"), kOlder);
-    StoreSaved(2, SavedRecord("Moved two"), kOlder);
+    StoreSaved(1, SavedSettingRecord("Moved one"), kOlder);
+    StoreSaved(2, SavedSettingRecord("Moved two"), kOlder);
     EXPECT_EQ((std::vector<std::string>{"Longtitle", "Moved one", "Moved two"}), MenuTexts());
     EXPECT_FALSE(scratch::KeyExists(scratch::Group(kOlder)));
     EXPECT_TRUE(scratch::ReadValue(scratch::Group(kSaved), "TSSC21402"));
@@ -170,7 +160,7 @@ TEST_F(EntryPoints, MenuStatusFollowsTheSelection) {
 TEST_F(EntryPoints, AGoneSavedSettingIsReportedOnceAndDoesNothing) {
     Doc().SetMeasureCount(4);
     NtvHostRegion document = Doc().DocumentRegion();
-    StoreSaved(1, SavedRecord("Only one"));
+    StoreSaved(1, SavedSettingRecord("Only one"));
     EXPECT_EQ(0, NotaviaExtensionInvoke(nullptr, 2, nullptr, &document));
     EXPECT_EQ((std::vector<std::string>{"Internal Application Error at NtvPI::Invoke->Saved settings for menu "
                                         "item not found."}),

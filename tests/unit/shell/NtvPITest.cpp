@@ -14,6 +14,7 @@
 #include "plugin/settings/SavedSettingPtr.h"
 #include "plugin/shell/NtvPI.h"
 #include "support/NtvPluginFixture.h"
+#include "support/NtvSavedSettingRecord.h"
 #include "unit/settings/RegistryScratch.h"
 #include "winapi/NtvWinStandIn.h"
 
@@ -51,18 +52,6 @@ public:
     int16_t allDocs = 0;
     int16_t selectionAllDocs = 0;
 };
-
-std::vector<uint8_t> SavedRecord(const std::string &name, int16_t flag) {
-    std::vector<uint8_t> bytes(160, 0);
-    NtvPISavedSettingHeader header;
-    std::memset(&header, 0, sizeof header);
-    header.totalSize = 160;
-    header.headerSize = 160;
-    std::memcpy(header.name, name.data(), name.size() < 128 ? name.size() : 128);
-    header.flag = flag;
-    std::memcpy(bytes.data(), &header, sizeof header);
-    return bytes;
-}
 
 class CommandTest : public NtvPluginFixture {
 protected:
@@ -114,8 +103,8 @@ TEST_F(CommandTest, InvokeRunsTheStepsInOrder) {
 }
 
 TEST_F(CommandTest, ASavedSettingGivesItsNameAndFlag) {
-    StoreSaved(1, SavedRecord("Winds only", 1));
-    StoreSaved(2, SavedRecord(std::string(128, 'w'), 0)); // a name without terminator
+    StoreSaved(1, SavedSettingRecord("Winds only", {.flag = 1}));
+    StoreSaved(2, SavedSettingRecord(std::string(128, 'w'))); // a name without terminator
     ProbeCommand first(1);
     EXPECT_EQ(1, first.Invoke(nullptr, &m_document));
     EXPECT_EQ(1, first.SettingsIndex());
@@ -155,7 +144,7 @@ TEST_F(CommandTest, AGoneSavedSettingStopsWithOneMessage) {
 
 #ifndef _WIN32
 TEST_F(CommandTest, ShiftInvertsTheSettingsFlag) {
-    StoreSaved(1, SavedRecord("Flagged", 1));
+    StoreSaved(1, SavedSettingRecord("Flagged", {.flag = 1}));
     NtvWinSetShift(true);
     ProbeCommand plain(0);
     plain.Invoke(nullptr, &m_document);
@@ -338,7 +327,7 @@ TEST_F(CommandTest, TheEditDescriptionNamesTheCommandAndItsMeasures) {
 }
 
 TEST_F(CommandTest, ASavedSettingNamesTheEdit) {
-    StoreSaved(1, SavedRecord("Tutti", 0));
+    StoreSaved(1, SavedSettingRecord("Tutti"));
     ProbeCommand command(1);
     ASSERT_EQ(1, command.CheckInitialConditions(nullptr, &m_document));
     NtvHostRegion region = Selection(2, 2);

@@ -34,20 +34,30 @@ inline std::string LegacyGroup(const std::string &group) {
 
 inline bool KeyExists(const std::string &path);
 
+/* The names enumerate(index, buffer, &length) gives for indexes 0, 1, ... until it fails
+ * (RegEnumKeyExA or RegEnumValueA over an open key). */
+template <class Enumerate>
+std::vector<std::string> EnumNames(Enumerate enumerate) {
+    std::vector<std::string> names;
+    for (DWORD i = 0;; ++i) {
+        char name[256];
+        DWORD length = sizeof name;
+        if (enumerate(i, name, &length) != ERROR_SUCCESS) {
+            break;
+        }
+        names.emplace_back(name, length);
+    }
+    return names;
+}
+
 inline bool DeleteTree(const std::string &path) {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
         return true;
     }
-    std::vector<std::string> children;
-    for (DWORD i = 0;; ++i) {
-        char name[256];
-        DWORD length = sizeof name;
-        if (RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
-            break;
-        }
-        children.emplace_back(name, length);
-    }
+    const std::vector<std::string> children = EnumNames([key](DWORD i, char *name, DWORD *length) {
+        return RegEnumKeyExA(key, i, name, length, nullptr, nullptr, nullptr, nullptr);
+    });
     RegCloseKey(key);
     for (const std::string &child : children) {
         DeleteTree(path + "\\" + child);
@@ -107,19 +117,13 @@ inline std::optional<std::vector<uint8_t>> ReadValue(const std::string &path, co
 }
 
 inline std::vector<std::string> ValueNames(const std::string &path) {
-    std::vector<std::string> names;
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-        return names;
+        return {};
     }
-    for (DWORD i = 0;; ++i) {
-        char name[256];
-        DWORD length = sizeof name;
-        if (RegEnumValueA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
-            break;
-        }
-        names.emplace_back(name, length);
-    }
+    const std::vector<std::string> names = EnumNames([key](DWORD i, char *name, DWORD *length) {
+        return RegEnumValueA(key, i, name, length, nullptr, nullptr, nullptr, nullptr);
+    });
     RegCloseKey(key);
     return names;
 }

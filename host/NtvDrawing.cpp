@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "host/NtvHostBytes.h"
 #include "host/NtvHostDocument.h"
 #include "sdk/NtvRecords.h"
 #include "sdk/NtvVersion.h"
@@ -15,13 +16,7 @@ using Bytes = NtvHostDocument::Bytes;
 
 namespace {
 
-int16_t Get16(const Bytes &b, size_t offset)
-{
-    int16_t v = 0;
-    if (offset + 2 <= b.size())
-        std::memcpy(&v, b.data() + offset, 2);
-    return v;
-}
+constexpr auto Get16 = NtvHostBytes::Get16;
 
 /* The record at these keys through the document's record call, in the layout the
  * version word names. */

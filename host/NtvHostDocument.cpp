@@ -7,6 +7,7 @@
 #include "host/NtvHostKeys.h"
 #include "host/NtvHostRegionView.h"
 #include "sdk/NtvHostFunctions.h"
+#include "host/NtvHostBytes.h"
 #include "sdk/NtvRecords.h"
 #include "sdk/NtvVersion.h"
 
@@ -14,38 +15,10 @@ namespace {
 
 using Bytes = NtvHostDocument::Bytes;
 
-int16_t Get16(const Bytes &b, size_t offset)
-{
-    if (offset + 2 > b.size())
-        return 0;
-    int16_t v;
-    std::memcpy(&v, b.data() + offset, 2);
-    return v;
-}
-
-int32_t Get32(const Bytes &b, size_t offset)
-{
-    if (offset + 4 > b.size())
-        return 0;
-    int32_t v;
-    std::memcpy(&v, b.data() + offset, 4);
-    return v;
-}
-
-void Put16(Bytes &b, size_t offset, int32_t value)
-{
-    if (offset + 2 > b.size())
-        return;
-    const int16_t v = static_cast<int16_t>(value);
-    std::memcpy(b.data() + offset, &v, 2);
-}
-
-void Put32(Bytes &b, size_t offset, int32_t value)
-{
-    if (offset + 4 > b.size())
-        return;
-    std::memcpy(b.data() + offset, &value, 4);
-}
+constexpr auto Get16 = NtvHostBytes::Get16;
+constexpr auto Get32 = NtvHostBytes::Get32;
+constexpr auto Put16 = NtvHostBytes::Put16;
+constexpr auto Put32 = NtvHostBytes::Put32;
 
 /* The measure's time signature: beats (int16) at 12, beat duration (int16) at 14. */
 constexpr size_t kMeasureBeats = 12;

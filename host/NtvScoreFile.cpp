@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/NtvHostBytes.h"
 #include "host/NtvHost.h"
 #include "host/NtvHostDocument.h"
 #include "host/NtvHostKeys.h"
@@ -148,21 +149,9 @@ std::pair<int16_t, int16_t> Pair16(const json &v, const std::string &where)
             static_cast<int16_t>(Int(v[1], Index(where, 1), INT16_MIN, INT16_MAX))};
 }
 
-void Put16(Bytes &b, size_t offset, int32_t value)
-{
-    const int16_t v = static_cast<int16_t>(value);
-    std::memcpy(b.data() + offset, &v, 2);
-}
-
-void Put32(Bytes &b, size_t offset, int32_t value) { std::memcpy(b.data() + offset, &value, 4); }
-
-int16_t Get16(const Bytes &b, size_t offset)
-{
-    int16_t v = 0;
-    if (offset + 2 <= b.size())
-        std::memcpy(&v, b.data() + offset, 2);
-    return v;
-}
+constexpr auto Put16 = NtvHostBytes::Put16;
+constexpr auto Put32 = NtvHostBytes::Put32;
+constexpr auto Get16 = NtvHostBytes::Get16;
 
 std::string Hex8(uint32_t value)
 {

@@ -40,6 +40,8 @@ struct VersionCase {
     unsigned flags;
 };
 
+void PrintTo(const VersionCase &c, std::ostream *os) { *os << c.hostVersion; }
+
 class MenuVersion : public NtvE2E::Test, public ::testing::WithParamInterface<VersionCase> {};
 
 // The module answers its version clamped and sets the host's flag bit from 0x0C010000.
@@ -85,6 +87,12 @@ struct UsageCase {
     std::vector<std::string> args;
     const char *message;
 };
+
+void PrintTo(const UsageCase &c, std::ostream *os)
+{
+    for (const std::string &arg : c.args)
+        *os << arg << ' ';
+}
 
 class MenuUsage : public NtvE2E::Test, public ::testing::WithParamInterface<UsageCase> {};
 

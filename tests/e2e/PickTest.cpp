@@ -300,6 +300,9 @@ struct RefusalCase {
     const char *message;
 };
 
+/* Test listings show the case by its name, not as raw bytes. */
+void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.name; }
+
 class PickRefusal : public NtvE2E::Test, public ::testing::WithParamInterface<RefusalCase> {};
 
 // Bad scores and selections: a message that says what and where, a nonzero status,

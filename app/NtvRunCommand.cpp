@@ -46,16 +46,16 @@ NtvHostDocument &NtvRunCommand::OpenScore(NtvHost &host, const std::string &path
 
 NtvHostRegion NtvRunCommand::Selection(const NtvHostDocument &document, const std::string &text)
 {
-    const NtvSelectionSpec spec = NtvSelectionSpec::Parse(text);
+    const NtvSelectionSpec selection = NtvSelectionSpec::Parse(text);
     const int16_t measures = document.MeasureCount();
     const std::string where = "--select " + Quoted(text) + ": ";
-    if (spec.EndMeasure() > measures)
-        throw NtvAppError(where + "measure " + std::to_string(spec.EndMeasure()) + " lies outside the score (" +
+    if (selection.EndMeasure() > measures)
+        throw NtvAppError(where + "measure " + std::to_string(selection.EndMeasure()) + " lies outside the score (" +
                               std::to_string(measures) + " measures)",
                           2);
     const struct {
         int16_t list, slot;
-    } ends[2] = {{spec.List(), spec.StartSlot()}, {spec.EndList(), spec.EndSlot()}};
+    } ends[2] = {{selection.List(), selection.StartSlot()}, {selection.EndList(), selection.EndSlot()}};
     for (const auto &end : ends) {
         const size_t slots = document.StaffList(end.list).size();
         if (slots == 0)
@@ -65,7 +65,7 @@ NtvHostRegion NtvRunCommand::Selection(const NtvHostDocument &document, const st
                                   std::to_string(end.list) + " (" + std::to_string(slots) + " slots)",
                               2);
     }
-    return spec.ToRegion(measures, static_cast<int16_t>(document.StaffList(spec.EndList()).size()));
+    return selection.ToRegion(measures, static_cast<int16_t>(document.StaffList(selection.EndList()).size()));
 }
 
 int NtvRunCommand::Run(NtvAppArgs &args)
@@ -113,12 +113,12 @@ int NtvRunCommand::Run(NtvAppArgs &args)
         } else if (word == "--trace") {
             options.trace = true;
         } else if (word == "--fault") {
-            const std::string spec = args.Value(word);
-            const size_t colon = spec.rfind(':');
+            const std::string fault = args.Value(word);
+            const size_t colon = fault.rfind(':');
             if (colon == std::string::npos || colon == 0)
-                throw NtvAppError("--fault " + Quoted(spec) + ": expected FUNCTION:K", 2);
-            options.faults.emplace_back(spec.substr(0, colon),
-                                        NtvAppArgs::ParseInt(word, spec.substr(colon + 1), 1, INT32_MAX));
+                throw NtvAppError("--fault " + Quoted(fault) + ": expected FUNCTION:K", 2);
+            options.faults.emplace_back(fault.substr(0, colon),
+                                        NtvAppArgs::ParseInt(word, fault.substr(colon + 1), 1, INT32_MAX));
         } else if (word == "--missing") {
             options.missing.push_back(args.Value(word));
         } else if (word.rfind("--", 0) != 0 && score.empty()) {

@@ -76,15 +76,15 @@ NtvSelectionSpec NtvSelectionSpec::Parse(const std::string &text) {
     if (endList == startList && end.slot < start.slot) {
         Malformed(text, "the end slot lies above the start slot");
     }
-    NtvSelectionSpec spec;
-    spec.m_text = text;
-    spec.m_list = startList;
-    spec.m_endList = endList;
-    spec.m_startMeasure = start.measure;
-    spec.m_endMeasure = end.measure;
-    spec.m_startSlot = start.slot;
-    spec.m_endSlot = end.slot;
-    return spec;
+    NtvSelectionSpec parsed;
+    parsed.m_text = text;
+    parsed.m_list = startList;
+    parsed.m_endList = endList;
+    parsed.m_startMeasure = start.measure;
+    parsed.m_endMeasure = end.measure;
+    parsed.m_startSlot = start.slot;
+    parsed.m_endSlot = end.slot;
+    return parsed;
 }
 
 NtvHostRegion NtvSelectionSpec::ToRegion(int16_t lastMeasure, int16_t lastSlot) const {

@@ -25,6 +25,14 @@ LSTATUS OpenFor(HKEY handle, REGSAM needed, const NtvWinRegistry::OpenKey *&open
     return (open->rights & needed) == needed ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
+/* OpenFor for the functions that only read a key: their reserved argument must be null. */
+LSTATUS OpenToRead(HKEY handle, LPDWORD reserved, REGSAM needed, NtvWinRegKey *&key) {
+    if (reserved)
+        return ERROR_INVALID_PARAMETER;
+    const NtvWinRegistry::OpenKey *open;
+    return OpenFor(handle, needed, open, key);
+}
+
 /* Changes the key at names, then saves the registry file (NtvWinRegistry::Change). The
  * path is taken by value: it must not point into the handle table while the tree changes. */
 template <class Edit>
@@ -141,11 +149,8 @@ LSTATUS RegCloseKey(HKEY key) {
 }
 
 LSTATUS RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
-    if (reserved)
-        return ERROR_INVALID_PARAMETER;
-    const NtvWinRegistry::OpenKey *open;
     NtvWinRegKey *node;
-    if (LSTATUS status = OpenFor(key, KEY_QUERY_VALUE, open, node); status != ERROR_SUCCESS)
+    if (LSTATUS status = OpenToRead(key, reserved, KEY_QUERY_VALUE, node); status != ERROR_SUCCESS)
         return status;
     const NtvWinRegValue *value = node->FindValue(name ? name : "");
     if (!value)
@@ -202,11 +207,8 @@ LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey) {
 
 LSTATUS RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved, LPDWORD type,
                       LPBYTE data, LPDWORD dataSize) {
-    if (reserved)
-        return ERROR_INVALID_PARAMETER;
-    const NtvWinRegistry::OpenKey *open;
     NtvWinRegKey *node;
-    if (LSTATUS status = OpenFor(key, KEY_QUERY_VALUE, open, node); status != ERROR_SUCCESS)
+    if (LSTATUS status = OpenToRead(key, reserved, KEY_QUERY_VALUE, node); status != ERROR_SUCCESS)
         return status;
     if (index >= node->Values().size())
         return ERROR_NO_MORE_ITEMS;
@@ -219,11 +221,8 @@ LSTATUS RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPD
 
 LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved, LPSTR keyClass,
                       LPDWORD classLength, PFILETIME lastWrite) {
-    if (reserved)
-        return ERROR_INVALID_PARAMETER;
-    const NtvWinRegistry::OpenKey *open;
     NtvWinRegKey *node;
-    if (LSTATUS status = OpenFor(key, KEY_ENUMERATE_SUB_KEYS, open, node); status != ERROR_SUCCESS)
+    if (LSTATUS status = OpenToRead(key, reserved, KEY_ENUMERATE_SUB_KEYS, node); status != ERROR_SUCCESS)
         return status;
     if (index >= node->Subkeys().size())
         return ERROR_NO_MORE_ITEMS;
@@ -240,11 +239,8 @@ LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD 
                          LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values,
                          LPDWORD maxValueNameLength, LPDWORD maxValueLength, LPDWORD securityDescriptorSize,
                          PFILETIME lastWrite) {
-    if (reserved)
-        return ERROR_INVALID_PARAMETER;
-    const NtvWinRegistry::OpenKey *open;
     NtvWinRegKey *node;
-    if (LSTATUS status = OpenFor(key, KEY_QUERY_VALUE, open, node); status != ERROR_SUCCESS)
+    if (LSTATUS status = OpenToRead(key, reserved, KEY_QUERY_VALUE, node); status != ERROR_SUCCESS)
         return status;
     DWORD longestKey = 0, longestName = 0, largest = 0;
     for (const auto &[n, sub] : node->Subkeys())

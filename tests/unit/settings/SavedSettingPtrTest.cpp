@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "plugin/settings/SavedSettingPtr.h"
-#include "support/NtvPluginFixture.h"
 #include "support/NtvSavedSettingRecord.h"
+#include "support/NtvSettingsFixture.h"
 #include "unit/settings/RegistryScratch.h"
 
 namespace {
@@ -27,17 +27,8 @@ Bytes SavedRecord(const std::string &name, int16_t flag, int16_t value = 0, size
     return SavedSettingRecord(name, {flag, value, extra, headerSize, 0x0E000000});
 }
 
-class SavedSettings : public NtvPluginFixture {
+class SavedSettings : public NtvSavedSettingsFixture {
 protected:
-    void SetUp() override {
-        NtvPluginFixture::SetUp();
-        scratch::ClearSettings();
-        SavedSettingPtr::ForgetOlderGroupMove();
-    }
-    void TearDown() override {
-        scratch::ClearSettings();
-        NtvPluginFixture::TearDown();
-    }
     void Store(const std::string &group, int number, const Bytes &bytes) {
         scratch::WriteValue(scratch::Group(group), "TSSC" + std::to_string(number), bytes);
     }

@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "plugin/settings/SavedSettingPtr.h"
 #include "plugin/shell/NtvPITemplate.h"
-#include "support/NtvPluginFixture.h"
 #include "support/NtvSavedSettingRecord.h"
+#include "support/NtvSettingsFixture.h"
 #include "unit/settings/RegistryScratch.h"
 
 namespace {
@@ -19,17 +18,8 @@ namespace {
 const std::string kSaved = "Save Settings";
 const std::string kOlder = "Einstellungen speichern";
 
-class EntryPoints : public NtvPluginFixture {
+class EntryPoints : public NtvSavedSettingsFixture {
 protected:
-    void SetUp() override {
-        NtvPluginFixture::SetUp();
-        scratch::ClearSettings();
-        SavedSettingPtr::ForgetOlderGroupMove();
-    }
-    void TearDown() override {
-        scratch::ClearSettings();
-        NtvPluginFixture::TearDown();
-    }
     void StoreSaved(int ordinal, const std::vector<uint8_t> &bytes, const std::string &group = kSaved) {
         scratch::WriteValue(scratch::Group(group), "TSSC" + std::to_string(21400 + ordinal), bytes);
     }

@@ -11,10 +11,9 @@
 
 #include "plugin/command/Longtitle.h"
 #include "plugin/model/NtvPIMetricsCache.h"
-#include "plugin/settings/SavedSettingPtr.h"
 #include "plugin/shell/NtvPI.h"
-#include "support/NtvPluginFixture.h"
 #include "support/NtvSavedSettingRecord.h"
+#include "support/NtvSettingsFixture.h"
 #include "unit/settings/RegistryScratch.h"
 #include "winapi/NtvWinStandIn.h"
 
@@ -53,22 +52,19 @@ public:
     int16_t selectionAllDocs = 0;
 };
 
-class CommandTest : public NtvPluginFixture {
+class CommandTest : public NtvSavedSettingsFixture {
 protected:
     void SetUp() override {
-        NtvPluginFixture::SetUp();
-        scratch::ClearSettings();
-        SavedSettingPtr::ForgetOlderGroupMove();
+        NtvSavedSettingsFixture::SetUp();
         Doc().SetMeasureCount(20);
         Doc().SetStaffList(0, {1, 2, 3});
         m_document = Doc().DocumentRegion();
     }
     void TearDown() override {
-        scratch::ClearSettings();
 #ifndef _WIN32
         NtvWinSetShift(false);
 #endif
-        NtvPluginFixture::TearDown();
+        NtvSavedSettingsFixture::TearDown();
     }
     void StoreSaved(int ordinal, const std::vector<uint8_t> &bytes) {
         scratch::WriteValue(scratch::Group("Save Settings"), "TSSC" + std::to_string(kCommandID + ordinal), bytes);

@@ -13,7 +13,7 @@
 
 #include "host/NtvHostDialog.h"
 #include "plugin/shell/NtvPI.h"
-#include "support/NtvPluginFixture.h"
+#include "support/NtvSettingsFixture.h"
 #include "unit/settings/RegistryScratch.h"
 
 namespace {
@@ -138,21 +138,19 @@ std::optional<Value> ReadAlertValue(const std::string &name) {
     return value;
 }
 
-class AlertDialog : public NtvPluginFixture {
+class AlertDialog : public NtvSettingsFixture {
 protected:
     void SetUp() override {
-        NtvPluginFixture::SetUp();
-        scratch::ClearSettings();
+        NtvSettingsFixture::SetUp();
         NtvHostDialog::SetObserver([this](NtvWindow window, const NtvHostAction &) {
             looks.push_back(LookAt(static_cast<HWND>(window)));
         });
     }
     void TearDown() override {
         NtvHostDialog::SetObserver({});
-        scratch::ClearSettings();
         // The host's windows go now, while the window system that holds them is there.
         Host().Reset();
-        NtvPluginFixture::TearDown();
+        NtvSettingsFixture::TearDown();
     }
     int16_t Ask(int16_t type, int32_t id, const std::vector<NtvHostAction> &actions) {
         looks.clear();

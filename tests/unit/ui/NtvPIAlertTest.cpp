@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "plugin/ui/NtvPIAlert.h"
-#include "support/NtvPluginFixture.h"
+#include "support/NtvSettingsFixture.h"
 #include "unit/settings/RegistryScratch.h"
 
 namespace {
@@ -21,17 +21,8 @@ const std::string kGroup = "Dont Show Again Alert";
 
 using Bytes = std::vector<uint8_t>;
 
-class AlertTest : public NtvPluginFixture {
+class AlertTest : public NtvSettingsFixture {
 protected:
-    void SetUp() override {
-        NtvPluginFixture::SetUp();
-        scratch::ClearSettings();
-    }
-    void TearDown() override {
-        scratch::ClearSettings();
-        NtvPluginFixture::TearDown();
-    }
-
     /* Shows the alert as the command base does: the remembered answer when hidden,
      * else the dialog with the responder's actions. */
     int16_t Ask(int16_t type, int32_t id, const std::vector<NtvHostAction> &actions) {

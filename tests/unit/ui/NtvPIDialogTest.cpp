@@ -15,7 +15,7 @@
 
 #include "plugin/ui/NtvPIDialog.h"
 #include "plugin/ui/NtvPIUtil.h"
-#include "support/NtvPluginFixture.h"
+#include "support/NtvSettingsFixture.h"
 #include "unit/settings/RegistryScratch.h"
 #include "winapi/NtvWinStandIn.h"
 
@@ -105,17 +105,8 @@ private:
     int32_t m_initResult;
 };
 
-class DialogTest : public NtvPluginFixture {
+class DialogTest : public NtvSettingsFixture {
 protected:
-    void SetUp() override {
-        NtvPluginFixture::SetUp();
-        scratch::ClearSettings();
-    }
-    void TearDown() override {
-        scratch::ClearSettings();
-        NtvPluginFixture::TearDown();
-    }
-
     void Show(ProbeDialog &dialog, const std::vector<NtvHostAction> &actions, int16_t mode = 0) {
         Host().QueueActions(actions);
         dialog.Display(nullptr, mode);

@@ -10,23 +10,17 @@
 
 #include "plugin/ui/NtvPIDialog.h"
 #include "plugin/ui/NtvPIUtil.h"
-#include "support/NtvPluginFixture.h"
-#include "unit/settings/RegistryScratch.h"
+#include "support/NtvSettingsFixture.h"
 #include "winapi/NtvWinStandIn.h"
 
 namespace {
 
-class UtilTest : public NtvPluginFixture {
+class UtilTest : public NtvSettingsFixture {
 protected:
-    void SetUp() override {
-        NtvPluginFixture::SetUp();
-        scratch::ClearSettings();
-    }
     void TearDown() override {
-        scratch::ClearSettings();
         // The host's windows go now, while the window system that holds them is there.
         Host().Reset();
-        NtvPluginFixture::TearDown();
+        NtvSettingsFixture::TearDown();
     }
 };
 

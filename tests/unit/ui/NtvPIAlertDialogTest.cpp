@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/NtvHostDialog.h"
@@ -122,19 +123,12 @@ struct Value {
 };
 
 std::optional<Value> ReadAlertValue(const std::string &name) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kAlertKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
-        return std::nullopt;
-    }
     Value value;
-    BYTE data[64];
-    DWORD size = sizeof data;
-    const LSTATUS status = RegQueryValueExA(key, name.c_str(), nullptr, &value.type, data, &size);
-    RegCloseKey(key);
-    if (status != ERROR_SUCCESS) {
+    std::optional<Bytes> bytes = scratch::ReadValue(kAlertKey, name, &value.type);
+    if (!bytes) {
         return std::nullopt;
     }
-    value.bytes.assign(data, data + size);
+    value.bytes = std::move(*bytes);
     return value;
 }
 

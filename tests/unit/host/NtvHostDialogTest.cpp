@@ -5,6 +5,7 @@
 
 #include "winapi/NtvWin.h"
 #ifndef _WIN32
+#include "support/NtvRecordingDialog.h"
 #include "winapi/NtvWinStandIn.h"
 #endif
 
@@ -31,46 +32,9 @@ TEST_F(HostFixture, PageViewCanBeFoundFromTheFrameWindow)
 
 #ifndef _WIN32
 
-/* What the module's callback saw. */
-struct Seen {
-    std::vector<uint32_t> messages;
-    bool userDataBeforeInit = false;
-    bool destroyed = false;
-    std::vector<uintptr_t> timers;
-};
-Seen g_seen;
-int g_marker;
-
-intptr_t NTV_CALL ModuleProc(NtvWindow window, uint32_t message, uintptr_t wParam, intptr_t, void *userData)
-{
-    g_seen.messages.push_back(message);
-    if (message != WM_INITDIALOG && userData == nullptr && !g_seen.destroyed)
-        g_seen.userDataBeforeInit = true;
-    switch (message) {
-    case WM_INITDIALOG:
-        EXPECT_EQ(userData, &g_marker);
-        FX_SetDlgString(window, 3, "Work on measure 5?", 0x0E000000);
-        FX_SetDlgString(window, 1, "Yes", 0x0E000000);
-        return 1;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == 1 || LOWORD(wParam) == 2)
-            FX_EndDialog(window, 0x0E000000);
-        if (LOWORD(wParam) == 4) /* not automatic: the dialog toggles it */
-            FX_SetDlgItemVal(window, 4, 1, !FX_GetDlgItemVal(window, 4, 1, 0x0E000000), 0x0E000000);
-        return 1;
-    case WM_SYSCOMMAND:
-        if (wParam == SC_CLOSE)
-            FX_EndDialog(window, 0x0E000000);
-        return 0;
-    case WM_TIMER:
-        g_seen.timers.push_back(wParam);
-        return 1;
-    case WM_DESTROY:
-        g_seen.destroyed = true;
-        return 1;
-    }
-    return 0;
-}
+using recording::g_probed;
+using recording::g_seen;
+using recording::Seen;
 
 class HostDialog : public HostFixture {
 protected:
@@ -93,12 +57,9 @@ protected:
     }
     const NtvHostDialogRecord &Show(const std::vector<NtvHostAction> &actions)
     {
-        NtvHost::Get().QueueActions(actions);
-        FX_Dialog(20001, ModuleProc, nullptr, 1, &g_marker, 0x0E000000);
-        EXPECT_TRUE(g_seen.destroyed);
+        const NtvHostDialogRecord &shown = recording::Show(20001, actions);
         EXPECT_EQ(g_seen.messages.back(), static_cast<uint32_t>(WM_DESTROY));
-        EXPECT_EQ(NtvHost::Get().PendingActions(), 0u);
-        return NtvHost::Get().DialogLog().back();
+        return shown;
     }
 };
 
@@ -128,6 +89,7 @@ TEST_F(HostDialog, TheResponderAnswersAndTheLogTellsHow)
         EXPECT_EQ(r.text, "Work on measure 5?") << c.what;
         EXPECT_EQ(r.caption, "Notavia") << c.what;
         EXPECT_FALSE(g_seen.userDataBeforeInit) << c.what;
+        EXPECT_TRUE(g_seen.userDataAfterInit) << c.what;
     }
     EXPECT_EQ(NtvHost::Get().DialogLog().size(), 5u);
 }
@@ -144,37 +106,10 @@ TEST_F(HostDialog, MovesMinimizeAndTicksReachTheCallback)
 
 TEST_F(HostDialog, ItemFunctionsReadAndWriteTheControls)
 {
-    HWND dialog = nullptr;
-    static HWND *s_dialog;
-    s_dialog = &dialog;
-    static NtvDialogProc probe = [](NtvWindow window, uint32_t message, uintptr_t, intptr_t, void *) -> intptr_t {
-        if (message == WM_INITDIALOG) {
-            *s_dialog = static_cast<HWND>(window);
-            FX_SetDlgString(window, 3, "12.5", 0x0E000000);
-            double value = 0;
-            EXPECT_EQ(FX_GetDlgItemUser(window, 3, 0, &value, 0x0E000000), 1);
-            EXPECT_DOUBLE_EQ(value, 12.5);
-            char text[8];
-            EXPECT_EQ(FX_GetDlgString(window, 3, text, sizeof text, 0x0E000000), 1);
-            EXPECT_STREQ(text, "12.5");
-            /* The dialog itself is shown only after WM_INITDIALOG: look at the item's own style. */
-            auto shown = [&] {
-                return (GetWindowLongPtrA(GetDlgItem(static_cast<HWND>(window), 2), GWL_STYLE) & WS_VISIBLE) != 0;
-            };
-            FX_ShowHideDlgItem(window, 2, 0, 0x0E000000);
-            EXPECT_FALSE(shown());
-            FX_ShowHideDlgItem(window, 2, 1, 0x0E000000);
-            EXPECT_TRUE(shown());
-            EXPECT_EQ(FX_SetDlgItemVal(window, 4, 1, 1, 0x0E000000), 1);
-            EXPECT_EQ(FX_GetDlgItemVal(window, 4, 1, 0x0E000000), 1);
-            EXPECT_EQ(FX_SetDlgItemVal(window, 99, 1, 1, 0x0E000000), 0);
-            FX_EndDialog(window, 0x0E000000);
-        }
-        return 0;
-    };
-    FX_Dialog(20001, probe, nullptr, 1, nullptr, 0x0E000000);
-    EXPECT_NE(dialog, nullptr);
-    EXPECT_FALSE(IsWindow(dialog));
+    g_probed = nullptr;
+    FX_Dialog(20001, recording::ItemProbe, nullptr, 1, nullptr, 0x0E000000);
+    EXPECT_NE(g_probed, nullptr);
+    EXPECT_FALSE(IsWindow(g_probed));
     EXPECT_TRUE(NtvHost::Get().DialogLog().back().checked);
 }
 

@@ -25,6 +25,15 @@ LSTATUS OpenFor(HKEY handle, REGSAM needed, const NtvWinRegistry::OpenKey *&open
     return (open->rights & needed) == needed ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
+/* Open for the functions that hand out a handle: result must be given and is cleared
+ * first, so that it holds no stale handle when they fail. */
+LSTATUS OpenToHandOut(HKEY handle, PHKEY result, const NtvWinRegistry::OpenKey *&open, NtvWinRegKey *&key) {
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    return Open(handle, open, key);
+}
+
 /* OpenFor for the functions that only read a key: their reserved argument must be null. */
 LSTATUS OpenToRead(HKEY handle, LPDWORD reserved, REGSAM needed, NtvWinRegKey *&key) {
     if (reserved)
@@ -86,12 +95,9 @@ LSTATUS CopyData(const NtvWinRegValue &value, LPDWORD type, LPBYTE data, LPDWORD
 } // namespace
 
 LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM rights, PHKEY result) {
-    if (!result)
-        return ERROR_INVALID_PARAMETER;
-    *result = nullptr;
     const NtvWinRegistry::OpenKey *open;
     NtvWinRegKey *node;
-    if (LSTATUS status = Open(key, open, node); status != ERROR_SUCCESS)
+    if (LSTATUS status = OpenToHandOut(key, result, open, node); status != ERROR_SUCCESS)
         return status;
     NtvWinRegistry::OpenKey opened{open->path, rights};
     for (const std::string &name : NtvWinRegistry::SplitKeyPath(subKey ? subKey : "")) {
@@ -106,12 +112,9 @@ LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM rights, PHKEY resul
 
 LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD options, REGSAM rights,
                         const SECURITY_ATTRIBUTES *, PHKEY result, LPDWORD disposition) {
-    if (!result)
-        return ERROR_INVALID_PARAMETER;
-    *result = nullptr;
     const NtvWinRegistry::OpenKey *open;
     NtvWinRegKey *node;
-    if (LSTATUS status = Open(key, open, node); status != ERROR_SUCCESS)
+    if (LSTATUS status = OpenToHandOut(key, result, open, node); status != ERROR_SUCCESS)
         return status;
     std::vector<std::string> names = NtvWinRegistry::SplitKeyPath(subKey ? subKey : "");
     // Is anything to be created? Then the parent handle needs the right to create.

@@ -215,6 +215,18 @@ int32_t RegionViewSize(uint32_t hostVersion, uint32_t tag, int32_t version)
 
 } // namespace
 
+bool NtvHostDocument::ReachesStore(uint32_t tag, int32_t version) const
+{
+    switch (AccessOf(tag)) {
+    case Access::Plain:
+        return true;
+    case Access::RegionView:
+        return RegionViewSize(m_hostVersion, tag, version) != 0;
+    default:
+        return false;
+    }
+}
+
 Bytes NtvHostDocument::Serve(uint32_t tag, int32_t version, const Bytes &stored) const
 {
     if (AccessOf(tag) != Access::RegionView)
@@ -254,7 +266,7 @@ int32_t NtvHostDocument::Load(uint32_t tag, const int16_t *keys, void *buffer, i
     }
     case Access::RegionView:
     case Access::Plain: {
-        if (AccessOf(tag) == Access::RegionView && RegionViewSize(m_hostVersion, tag, version) == 0)
+        if (!ReachesStore(tag, version))
             return 0;
         const Bytes *stored = Stored(StorageTag(tag), NtvHostKeys::Order(tag, keys));
         if (!stored)
@@ -285,13 +297,9 @@ int32_t NtvHostDocument::Load(uint32_t tag, const int16_t *keys, void *buffer, i
 int32_t NtvHostDocument::Find(uint32_t tag, const int16_t *keys, void *buffer, int32_t size, int32_t version,
                               bool next) const
 {
-    if (!keys || !SizeAllowed(size))
+    if (!keys || !SizeAllowed(size) || !ReachesStore(tag, version))
         return 0;
     const Access access = AccessOf(tag);
-    if (access == Access::Absent || access == Access::Derived)
-        return 0;
-    if (access == Access::RegionView && RegionViewSize(m_hostVersion, tag, version) == 0)
-        return 0;
     const TagMap *map = Records(StorageTag(tag));
     if (!map || map->empty())
         return 0;
@@ -345,13 +353,9 @@ int32_t NtvHostDocument::Create(uint32_t tag, int16_t *keys, const void *buffer,
 int32_t NtvHostDocument::Write(uint32_t tag, int16_t *keys, const void *buffer, int32_t size, int32_t version,
                                bool create)
 {
-    if (!keys || !buffer || !SizeAllowed(size))
+    if (!keys || !buffer || !SizeAllowed(size) || !ReachesStore(tag, version))
         return 0;
     const Access access = AccessOf(tag);
-    if (access == Access::Absent || access == Access::Derived)
-        return 0;
-    if (access == Access::RegionView && RegionViewSize(m_hostVersion, tag, version) == 0)
-        return 0;
     const uint32_t storage = StorageTag(tag);
     const int count = NtvHostKeys::Count(tag);
     const int inciIndex = count - 1;

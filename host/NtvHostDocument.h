@@ -162,6 +162,9 @@ private:
     /* How a tag is served in this document. */
     enum class Access { Plain, RegionView, Derived, Absent };
     Access AccessOf(uint32_t tag) const;
+    /* Whether a call with this tag and version word reaches stored records: a plain tag, or
+     * a region layout that this document's host serves. */
+    bool ReachesStore(uint32_t tag, int32_t version) const;
     int32_t Find(uint32_t tag, const int16_t *keys, void *buffer, int32_t size, int32_t version, bool next) const;
     int32_t Write(uint32_t tag, int16_t *keys, const void *buffer, int32_t size, int32_t version, bool create);
     /* The bytes the call sees for a stored record (converted for views). */

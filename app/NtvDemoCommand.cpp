@@ -25,12 +25,6 @@ std::vector<NtvDrawnSystem> OneSystem(const std::vector<NtvDrawnSystem> &systems
     return index < systems.size() ? std::vector<NtvDrawnSystem>{systems[index]} : std::vector<NtvDrawnSystem>{};
 }
 
-/* Closes the host's documents and windows when the command ends, while the window
- * system they live in is still there (before static destruction). */
-struct HostShutdown {
-    ~HostShutdown() { NtvHost::Get().Reset(); }
-};
-
 } // namespace
 
 int NtvDemoCommand::Run(NtvAppArgs &args)
@@ -51,7 +45,6 @@ int NtvDemoCommand::Run(NtvAppArgs &args)
         svg = IsDirectory("build") ? "build/notavia-demo.svg" : "notavia-demo.svg";
 
     NtvHost &host = NtvHost::Get();
-    const HostShutdown shutdown;
     std::string error;
     std::vector<int32_t> opened;
     if (!NtvScoreFile::LoadText(host, NtvDemoScore::Text(), NtvDemoScore::Name(), options.hostVersion, error, &opened))

@@ -25,12 +25,6 @@ void WriteFile(const std::string &path, const std::string &text, const char *wha
 
 std::string Quoted(const std::string &s) { return "\"" + s + "\""; }
 
-/* Closes the host's documents and windows when the command ends, while the window
- * system they live in is still there (before static destruction). */
-struct HostShutdown {
-    ~HostShutdown() { NtvHost::Get().Reset(); }
-};
-
 } // namespace
 
 NtvHostDocument &NtvRunCommand::OpenScore(NtvHost &host, const std::string &path, uint32_t hostVersion)
@@ -132,7 +126,6 @@ int NtvRunCommand::Run(NtvAppArgs &args)
     NtvPick::CheckOptions(options);
 
     NtvHost &host = NtvHost::Get();
-    const HostShutdown shutdown;
     NtvHostDocument &document = OpenScore(host, score, options.hostVersion);
     std::optional<NtvHostRegion> selection;
     if (hasSelect) {

@@ -2,6 +2,7 @@
 
 #include "plugin/data/NtvPIAppError.h"
 #include "plugin/data/NtvPIHost.h"
+#include "plugin/data/NtvPILoadEDataFailed.h"
 #include "plugin/data/NtvPIScoreCache.h"
 #include "plugin/model/NtvPIMeas.h"
 #include "plugin/model/NtvPIRegion.h"
@@ -72,6 +73,14 @@ int16_t NtvPIMeasOther::ProbeAt(int16_t *keys) const
     return NtvPIHost::FX_LoadEData(m_tag, keys, nullptr, &stored, m_version) ? 1 : 0;
 }
 
+int16_t NtvPIMeasOther::ProbeKind(int16_t *keys) const
+{
+    /* The host renumbers the records of the same higher keys after a delete, so one
+     * remains exactly when the first inci exists. */
+    keys[KeySize() / 2 - 1] = 0;
+    return ProbeAt(keys);
+}
+
 int16_t NtvPIMeasOther::SyncPresenceFlag()
 {
     if (!m_measFlagBit)
@@ -84,14 +93,21 @@ int16_t NtvPIMeasOther::SyncPresenceFlag()
         int16_t keys[kMaxKeys] = {};
         GetKeys(keys);
         PutSlotStaff(staff, keys);
-        exists = ProbeAt(keys);
+        exists = ProbeKind(keys);
         if (exists || !ProbeNextSlot())
             break;
     }
-    NtvPIMeas measure(-1);
-    measure.SetCmper1(static_cast<int16_t>(MeasNum()));
-    const int16_t read = m_cache ? measure.LoadVia(*m_cache) : measure.Load();
-    if (!read)
+    /* The measure is read as a measure handle reads it, so a missing measure leaves its
+     * load failure pending. */
+    const int16_t number = static_cast<int16_t>(MeasNum());
+    const bool fromCache = m_cache && m_cache->DocID() != CurrentDocID();
+    NtvPIMeas measure(fromCache ? static_cast<int16_t>(-1) : number);
+    if (fromCache) {
+        measure.SetCmper1(number);
+        if (!measure.LoadVia(*m_cache))
+            NtvPILoadEDataFailed("NtvPIMeas::NtvPIMeas", measure.Tag()).Raise();
+    }
+    if (!measure.IsLoaded())
         return 0;
     uint16_t &word = m_flagSelector ? measure.flags1 : measure.flags2;
     const uint16_t bit = static_cast<uint16_t>(m_measFlagBit);

@@ -86,6 +86,9 @@ protected:
 
     /** Reads the host's stored size of a record at keys: nonzero when it exists. */
     int16_t ProbeAt(int16_t *keys) const;
+    /** Whether any record of the kind remains at the higher words of keys (the inci word
+     *  is set to 0 first). */
+    int16_t ProbeKind(int16_t *keys) const;
 
     int16_t m_measFlagBit;
     int16_t m_flagSelector;

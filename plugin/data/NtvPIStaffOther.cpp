@@ -28,7 +28,7 @@ int16_t NtvPIStaffOther::SyncPresenceFlag()
         return 1;
     int16_t keys[kMaxKeys] = {};
     GetKeys(keys);
-    const int16_t exists = ProbeAt(keys);
+    const int16_t exists = ProbeKind(keys);
     NtvPIStaff staff(static_cast<int16_t>(InstNum()));
     const int16_t read = m_cache ? staff.LoadVia(*m_cache) : staff.Load();
     if (!read)

@@ -1,5 +1,13 @@
 /*
- * A staff style in the 144-byte layout (hosts 0x0F000000 and later): cmper1 = style number.
+ * A staff style: a named set of staff settings that assignments apply to a staff over
+ * a span. The handle holds the 144-byte layout (tag SOSY, keys cmper1 = style number,
+ * inci 0). Hosts below 0x0F000000 keep styles in the 132-byte layout (O 0B S Y) only;
+ * there Load, LoadNext, Create, Save and Delete work on that record and convert it.
+ *
+ * Besides its settings a style may override the staff's names and name positions
+ * (mask at offset 86) and carry its own fret instrument, shape notes and drum staff
+ * (flags at offset 84). Those dependents are keyed by the numbers at offsets 30, 32
+ * and 46, or by the style's own number.
  */
 #ifndef NTVPI_MODEL_NTVPISTAFFSTYLE_H
 #define NTVPI_MODEL_NTVPISTAFFSTYLE_H
@@ -7,9 +15,55 @@
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"
 
+class NtvPIText;
+class NtvPINamePos;
+
 class NtvPIStaffStyle : public NtvPIOtherTemplate<EDTStaffStyle2010, 0x534F5359, 0x0F000000, 1> {
 public:
-    explicit NtvPIStaffStyle(int16_t cmper1 = -1, int16_t inci = 0) : NtvPIOtherTemplate(cmper1, inci) {}
+    static constexpr int32_t kNameSize = 48;
+
+    explicit NtvPIStaffStyle(int16_t number = -1, int16_t inci = 0) : NtvPIOtherTemplate(number, inci) {}
+
+    /* ---- version-aware record operations ---- */
+
+    int16_t Load() override;
+    /** The next style in the host's own layout. */
+    int16_t LoadNext() override;
+    int16_t Create() override;
+    int16_t Save() override;
+    /** DeleteDependents, then the style record. */
+    int16_t Delete() override;
+
+    /* ---- comparing ---- */
+
+    /** Compared settings, the names and the dependents in force (by SameReference). */
+    int16_t IsSame(const NtvPIScoreData &other, NtvPIScoreCache &cache) const override;
+    /** In the cache's own document: the same number, or identical bytes; else IsSame. */
+    int16_t IsSameExact(const NtvPIScoreData &other, NtvPIScoreCache &cache) const override;
+
+    /* ---- style operations ---- */
+
+    /** Whether assignments of this style are widened to whole measures. */
+    int16_t IsWholeMeasure() const;
+    /** 1 when a style other than exceptNumber has exactly this name; the handle holds it. */
+    int16_t FindByName(const char *styleName, int16_t exceptNumber);
+    /** Makes the abbreviated-name override a copy of text's raw string (mask 0x0002);
+     *  commits the text block, not the style. */
+    int16_t SetAbbrevNameText(const NtvPIText &text);
+    /** Makes the abbreviated-name position a copy of namePos (own-position bit forced when
+     *  forceFlag is nonzero); mask 0x0800 follows that bit. Commits the position record. */
+    int16_t SetAbbrevNamePos(const NtvPINamePos &namePos, int16_t forceFlag);
+    /** Deletes every dependent record that exists, whatever the mask says. */
+    int16_t DeleteDependents();
+    /** Writes name into the 48-byte name field, cut and terminated. */
+    void SetName(const char *styleName);
+
+    /** The 144-byte layout from the 132-byte one and back; unconverted bytes are kept. */
+    static void FromOldLayout(const EDTStaffStyle2003 &old, EDTStaffStyle2010 &style);
+    static void ToOldLayout(const EDTStaffStyle2010 &style, EDTStaffStyle2003 &old);
+
+private:
+    static bool OldHost();
 };
 
 #endif

@@ -1,5 +1,6 @@
 /*
  * A staff style in the 132-byte layout (hosts below 0x0F000000): cmper1 = style number.
+ * NtvPIStaffStyle converts it to and from the 144-byte layout.
  */
 #ifndef NTVPI_MODEL_NTVPISTAFFSTYLE2003_H
 #define NTVPI_MODEL_NTVPISTAFFSTYLE2003_H

@@ -1,30 +1,65 @@
 #include "plugin/model/NtvPIStaffStyleAssign.h"
 
+#include "plugin/data/NtvPIAppError.h"
+#include "plugin/data/NtvPILoadEDataFailed.h"
 #include "plugin/data/NtvPIModule.h"
+#include "plugin/data/NtvPIScoreCache.h"
+#include "plugin/model/NtvPIRegion.h"
+#include "plugin/model/NtvPIStaffStyle.h"
+#include "sdk/NtvVersion.h"
+
+namespace {
+
+constexpr const char *kCreateLocation = "NtvPIStaffStyleAssign::Create()";
+constexpr const char *kDeleteLocation = "NtvPIStaffStyleAssign::Delete()";
+constexpr int32_t kEndOfMeasure = NTV_END_OF_MEASURE;
+
+void WidenToWholeMeasures(NtvPIRegion &region)
+{
+    region.start.position = 0;
+    region.end.position = kEndOfMeasure;
+}
+
+/* Whether span e sorts after span t: a later start, or the same start and an earlier end
+ * (so equal starts put the longer span first). */
+bool SortsAfter(const EXMEASRANGE &e, const EXMEASRANGE &t)
+{
+    if (e.startMeas != t.startMeas)
+        return e.startMeas > t.startMeas;
+    if (e.startPos != t.startPos)
+        return e.startPos > t.startPos;
+    if (e.endMeas != t.endMeas)
+        return e.endMeas < t.endMeas;
+    return e.endPos < t.endPos;
+}
+
+} // namespace
 
 NtvPIStaffStyleAssign::NtvPIStaffStyleAssign(int16_t staff, int16_t inci, int16_t copyFlags,
                                              NtvPIRegion *targetRegion, NtvPIScoreCache *cache)
     : NtvPIStaffOtherTemplate(staff, inci, targetRegion, cache), m_copyFlags(copyFlags)
 {
-    if (NtvPIModule::HostVersion() < 0x0B000000u)
+    if (NtvPIModule::HostVersion() < NTV_VERSION_0B00)
         m_staffFlagBit = 0;
+}
+
+/* ---- regions ---- */
+
+void NtvPIStaffStyleAssign::GetRegion(NtvPIRegion &region, int16_t clip) const
+{
+    const bool clipping = clip && m_targetRegion;
+    region = NtvPIRegion();
+    region.SetDocument(NtvPIDoc(m_docID));
+    region.Init(m_cmper1, clipping ? m_targetRegion->start.list : 0, span);
+    if (clipping)
+        region.ClipTo(*m_targetRegion);
 }
 
 uint16_t NtvPIStaffStyleAssign::MeasNum() const
 {
-    return static_cast<uint16_t>(span.startMeas);
-}
-
-int16_t NtvPIStaffStyleAssign::LoadInMeasure(int16_t, int16_t)
-{
-    return 0;
-}
-
-int16_t NtvPIStaffStyleAssign::CopyMeasOtherAttributes(const NtvPIMeasOther &, const int32_t, const int16_t,
-                                                       const int16_t)
-{
-    /* Copying assignments between measures is not part of this module's work yet. */
-    return 0;
+    NtvPIRegion region;
+    GetRegion(region, 1);
+    return static_cast<uint16_t>(region.start.measure);
 }
 
 int32_t NtvPIStaffStyleAssign::PositionInMeasure() const
@@ -32,7 +67,285 @@ int32_t NtvPIStaffStyleAssign::PositionInMeasure() const
     return span.startPos;
 }
 
-int16_t NtvPIStaffStyleAssign::GetTargetRegion(const NtvPIMeasOther &, const int32_t, NtvPIRegion &) const
+int16_t NtvPIStaffStyleAssign::IsOutsideTargetRegion() const
+{
+    if (!m_targetRegion)
+        return 1;
+    NtvPIRegion region;
+    GetRegion(region, 1);
+    return m_targetRegion->Overlaps(region) ? 0 : 1;
+}
+
+int16_t NtvPIStaffStyleAssign::IsAtTargetCursor() const
+{
+    if (!m_targetRegion)
+        return 0;
+    return m_cmper1 == m_targetRegion->SlotToStaff(m_targetRegion->CursorSlot()) &&
+                   MeasNum() == static_cast<uint16_t>(m_targetRegion->CursorMeasure())
+               ? 1
+               : 0;
+}
+
+int16_t NtvPIStaffStyleAssign::LoadInMeasure(int16_t, int16_t)
 {
     return 0;
+}
+
+int16_t NtvPIStaffStyleAssign::SkipOnCopy() const
+{
+    return DoesCopyableFlagMatch() ? 0 : 1;
+}
+
+int16_t NtvPIStaffStyleAssign::SkipOnClear() const
+{
+    return DoesCopyableFlagMatch() ? 0 : 1;
+}
+
+/* ---- trimming ---- */
+
+int16_t NtvPIStaffStyleAssign::RequiresTrimOnCreate(const NtvPIStaffStyleAssign &other,
+                                                    const NtvPIStaffStyle *ownStyle) const
+{
+    static constexpr const char *kLocation = "NtvPIStaffStyleAssign::RequiresTrimOnCreate(const "
+                                             "NtvPIStaffStyleAssign &, const NtvPIStaffStyle *const ) const";
+    const int16_t current = CurrentDocID();
+    if (m_docID != current || other.DocID() != current) {
+        NtvPIAppError(kLocation, "This or Source not in current document.").Raise();
+        return 0;
+    }
+    if (other.style == style)
+        return 1;
+    if (!ownStyle)
+        return 0;
+    NtvPIStaffStyle otherStyle(other.style);
+    if (!otherStyle.Load()) {
+        NtvPILoadEDataFailed(kLocation, otherStyle.Tag()).Raise();
+        return 0;
+    }
+    if (ownStyle->Cmper1() == otherStyle.Cmper1())
+        return 0;
+    const bool shared = (ownStyle->staffFlags & otherStyle.staffFlags) || (ownStyle->mask & otherStyle.mask) ||
+                        (ownStyle->setting88 & otherStyle.setting88);
+    return shared ? 1 : 0;
+}
+
+int16_t NtvPIStaffStyleAssign::Create()
+{
+    NtvPIStaffStyle ownStyle(style);
+    if (!ownStyle.Load()) {
+        NtvPILoadEDataFailed(kCreateLocation, ownStyle.Tag()).Raise();
+        return 0;
+    }
+    const bool whole = ownStyle.IsWholeMeasure();
+    if (whole) {
+        span.startPos = 0;
+        span.endPos = kEndOfMeasure;
+    }
+    NtvPIRegion r;
+    GetRegion(r, 1);
+    if (whole)
+        WidenToWholeMeasures(r);
+
+    /* Cut other styles out of the new span; the host renumbers later incis down on every
+     * delete, so the walk steps back one after each. */
+    NtvPIStaffStyleAssign a(m_cmper1, -1, m_copyFlags, nullptr, nullptr);
+    while (a.LoadNextInci()) {
+        if (!RequiresTrimOnCreate(a, &ownStyle))
+            continue;
+        NtvPIRegion r2;
+        a.GetRegion(r2, 1);
+        const int16_t e = a.Inci();
+        if (r.Contains(r2)) {
+            if (!a.NtvPIScoreData::Delete()) {
+                NtvPIAppError(kCreateLocation, "Unable to delete subsumed assignment.").Raise();
+                return 0;
+            }
+            a.Reset(static_cast<int16_t>(e - 1));
+        } else if (a.style != style && r.Overlaps(r2)) {
+            NtvPIStaffStyleAssign b(m_cmper1, e, m_copyFlags, &r, nullptr);
+            if (b.Load())
+                b.Delete();
+            a.Reset(static_cast<int16_t>(e - 1));
+        }
+    }
+
+    /* Join with a span of the same style that the new one continues. */
+    NtvPIStaffStyleAssign c(m_cmper1, -1, m_copyFlags, nullptr, nullptr);
+    while (c.LoadNextInci()) {
+        if (c.style != style)
+            continue;
+        NtvPIRegion r3;
+        c.GetRegion(r3, 1);
+        if (!r.StartTouches(r3, m_cmper1))
+            continue;
+        span.startMeas = c.span.startMeas;
+        span.startPos = c.span.startPos;
+        if (r3.Contains(r)) {
+            span.endMeas = c.span.endMeas;
+            span.endPos = c.span.endPos;
+        }
+        if (!c.NtvPIScoreData::Delete()) {
+            NtvPIAppError(kCreateLocation, "Unable to delete left shoulder.").Raise();
+            return 0;
+        }
+        break;
+    }
+    /* Join with a span of the same style that continues the new one. */
+    NtvPIStaffStyleAssign d(m_cmper1, -1, m_copyFlags, nullptr, nullptr);
+    while (d.LoadNextInci()) {
+        if (d.style != style)
+            continue;
+        NtvPIRegion r4;
+        d.GetRegion(r4, 1);
+        if (!r.EndTouches(r4, m_cmper1))
+            continue;
+        span.endMeas = d.span.endMeas;
+        span.endPos = d.span.endPos;
+        if (!d.NtvPIScoreData::Delete()) {
+            NtvPIAppError(kCreateLocation, "Unable to delete right shoulder.").Raise();
+            return 0;
+        }
+        break;
+    }
+
+    /* The first assignment that sorts after the new one is where it belongs. */
+    int16_t place = -1;
+    NtvPIStaffStyleAssign e(m_cmper1, -1, m_copyFlags, nullptr, nullptr);
+    while (e.LoadNextInci())
+        if (SortsAfter(e.span, span)) {
+            place = e.Inci();
+            break;
+        }
+
+    /* The host appends the new record as the staff's last assignment. */
+    m_inci = -1;
+    if (!NtvPIScoreData::Create())
+        return 0;
+    if (place < 0)
+        return 1;
+
+    NtvPIStaffStyleAssign f(m_cmper1, 0, m_copyFlags, nullptr, nullptr);
+    if (f.LoadLastInci() && f.Cmper1() == m_cmper1 && f.Inci() > place) {
+        for (int16_t i = f.Inci(); i > place; --i) {
+            if (!f.LoadInci(static_cast<int16_t>(i - 1)))
+                return 0;
+            f.SetInci(i);
+            if (!f.Commit())
+                return 0;
+        }
+        m_inci = place;
+        if (!Save())
+            return 0;
+    }
+    return Load();
+}
+
+int16_t NtvPIStaffStyleAssign::Delete()
+{
+    NtvPIStaffStyle ownStyle(style);
+    const bool whole = ownStyle.Load() && ownStyle.IsWholeMeasure();
+    NtvPIRegion full;
+    GetRegion(full, 0);
+    NtvPIRegion cut;
+    GetRegion(cut, 1);
+    if (whole)
+        WidenToWholeMeasures(cut);
+
+    NtvPIRegion left(full);
+    const bool hasLeft = left.EndBefore(cut, m_cmper1);
+    NtvPIStaffStyleAssign p(m_cmper1, -1, 3, nullptr, nullptr);
+    if (hasLeft) {
+        p.CopyAttributes(*this);
+        left.GetMeasRange(p.span);
+    }
+    NtvPIRegion right(full);
+    const bool hasRight = right.StartAfter(cut, m_cmper1);
+    NtvPIStaffStyleAssign q(m_cmper1, -1, 3, nullptr, nullptr);
+    if (hasRight) {
+        q.CopyAttributes(*this);
+        right.GetMeasRange(q.span);
+    }
+
+    if (!NtvPIScoreData::Delete())
+        return 0;
+    if (hasLeft && !p.Commit()) {
+        NtvPIAppError(kDeleteLocation, "Unable to create left shoulder.").Raise();
+        return 0;
+    }
+    if (hasRight && !q.Commit()) {
+        NtvPIAppError(kDeleteLocation, "Unable to create right shoulder.").Raise();
+        return 0;
+    }
+    return 1;
+}
+
+/* ---- copying ---- */
+
+int16_t NtvPIStaffStyleAssign::DoesCopyableFlagMatch() const
+{
+    if ((m_copyFlags & 0x0003) == 0x0003)
+        return 1;
+    NtvPIStaffStyle ownStyle(style);
+    NtvPIScoreCache current(CurrentDocID());
+    if (!ownStyle.LoadVia(m_cache ? *m_cache : current)) {
+        NtvPILoadEDataFailed("NtvPIStaffStyleAssign::DoesCopyableFlagMatch() const", ownStyle.Tag()).Raise();
+        return 0;
+    }
+    const bool copyable = (ownStyle.setting94 & 0x0002) != 0;
+    if (((m_copyFlags & 0x0001) && !copyable) || ((m_copyFlags & 0x0002) && copyable))
+        return 0;
+    return 1;
+}
+
+int16_t NtvPIStaffStyleAssign::GetTargetRegion(const NtvPIMeasOther &sourceRecord, const int32_t measureOffset,
+                                               NtvPIRegion &region) const
+{
+    const NtvPIStaffStyleAssign *source = dynamic_cast<const NtvPIStaffStyleAssign *>(&sourceRecord);
+    if (!source) {
+        NtvPIAppError("NtvPIStaffStyleAssign::GetTargetRegion(const NtvPIMeasOther &, const long, NtvPIRegion &) "
+                      "const",
+                      "dynamic_cast failed.")
+            .Raise();
+        return 0;
+    }
+    if (!source->m_targetRegion || !m_targetRegion)
+        return 0;
+    const NtvPIRegion &from = *source->m_targetRegion;
+    region = NtvPIRegion();
+    region.SetDocument(from.Document());
+    region.start.list = from.start.list;
+    region.end.list = from.start.list;
+    region.start.slot = from.CursorSlot();
+    region.end.slot = from.CursorSlot();
+    region.start.measure = source->span.startMeas;
+    region.start.position = source->span.startPos;
+    region.end.measure = source->span.endMeas;
+    region.end.position = source->span.endPos;
+    if (!region.ClipTo(from))
+        return 0;
+    if (!region.MoveTo(*m_targetRegion, measureOffset + region.start.position, false))
+        return 0;
+    return region.ClipTo(*m_targetRegion) ? 1 : 0;
+}
+
+int16_t NtvPIStaffStyleAssign::CopyMeasOtherAttributes(const NtvPIMeasOther &sourceRecord, const int32_t measureOffset,
+                                                       const int16_t, const int16_t)
+{
+    const NtvPIStaffStyleAssign *source = dynamic_cast<const NtvPIStaffStyleAssign *>(&sourceRecord);
+    if (!source) {
+        NtvPIAppError("NtvPIStaffStyleAssign::CopyMeasOtherAttributes(const NtvPIMeasOther &, const long, const "
+                      "short, const short)",
+                      "dynamic_cast failed.")
+            .Raise();
+        return 0;
+    }
+    NtvPIRegion region;
+    if (!GetTargetRegion(*source, measureOffset, region))
+        return 0;
+    CopyAttributes(*source);
+    region.GetMeasRange(span);
+    if (span.endPos != kEndOfMeasure &&
+        int64_t(span.endPos) + 1 >= int64_t(MeasureDuration(m_cmper1, span.endMeas)))
+        span.endPos = kEndOfMeasure;
+    return 1;
 }

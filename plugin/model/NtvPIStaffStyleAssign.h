@@ -1,8 +1,14 @@
 /*
  * The assignment of a staff style to a staff over a span (tag O 02 S y, 24 bytes):
- * cmper1 = staff, inci = its index among the staff's assignments. The staff record's
- * bit 0x1000 tells that the staff has assignments; it is not kept on hosts below
- * 0x0B000000.
+ * cmper1 = staff, inci = its index among the staff's assignments, which Create keeps
+ * sorted by span (start ascending; for equal starts the longer span first). The staff
+ * record's bit 0x1000 tells that the staff has assignments; it is not kept on hosts
+ * below 0x0B000000.
+ *
+ * Create cuts other styles that share a mask bit out of the new span (deleting what it
+ * covers, splitting what it covers partly), joins the new span with touching spans of
+ * the same style and files it in order. Delete with a target region removes only the
+ * part inside it and keeps the shoulders on either side.
  */
 #ifndef NTVPI_MODEL_NTVPISTAFFSTYLEASSIGN_H
 #define NTVPI_MODEL_NTVPISTAFFSTYLEASSIGN_H
@@ -10,21 +16,46 @@
 #include "plugin/data/NtvPIStaffOtherTemplate.h"
 #include "sdk/NtvRecords.h"
 
+class NtvPIStaffStyle;
+
 class NtvPIStaffStyleAssign
     : public NtvPIStaffOtherTemplate<EDTStaffStyleAssign, 0x4F025379, 0x1000, 0x0C000000> {
 public:
+    /** copyFlags: bits 0x0001 and 0x0002, read by DoesCopyableFlagMatch (3 = both). */
     NtvPIStaffStyleAssign(int16_t staff, int16_t inci, int16_t copyFlags, NtvPIRegion *targetRegion,
                           NtvPIScoreCache *cache);
 
-    /** The start measure of the span. */
+    /** Trims, joins and files the new assignment (see the class comment). Returns loaded. */
+    int16_t Create() override;
+    /** Removes the part inside the target region (all without one), keeping the shoulders. */
+    int16_t Delete() override;
+
+    /** The start measure of GetRegion(clip). */
     uint16_t MeasNum() const override;
     int16_t LoadInMeasure(int16_t measure, int16_t staff) override;
+    /** Takes the source's record over the span GetTargetRegion gives. */
     int16_t CopyMeasOtherAttributes(const NtvPIMeasOther &source, const int32_t measureOffset,
                                     const int16_t startSlot, const int16_t endSlot) override;
+    /** 1 without a target region; else whether the target does not overlap GetRegion(clip). */
+    int16_t IsOutsideTargetRegion() const override;
     /** The start position of the span. */
     int32_t PositionInMeasure() const override;
+    /** The source's span moved from its target to this handle's target, clipped to it. */
     int16_t GetTargetRegion(const NtvPIMeasOther &source, const int32_t measureOffset,
                             NtvPIRegion &region) const override;
+    /** Both answer whether DoesCopyableFlagMatch fails. */
+    int16_t SkipOnCopy() const override;
+    int16_t SkipOnClear() const override;
+    /** Whether the assignment's staff and start measure are the target's cursor slot and measure. */
+    int16_t IsAtTargetCursor() const override;
+
+    /** The assignment as a one-staff region (list 0, or the target's list when clipping),
+     *  clipped to the target region when clip is set and there is one. */
+    void GetRegion(NtvPIRegion &region, int16_t clip) const;
+    /** Whether creating this assignment must cut into other (style: this one's, loaded). */
+    int16_t RequiresTrimOnCreate(const NtvPIStaffStyleAssign &other, const NtvPIStaffStyle *style) const;
+    /** Whether the style's copyable bit agrees with the copy flags. */
+    int16_t DoesCopyableFlagMatch() const;
 
     int16_t CopyFlags() const { return m_copyFlags; }
 

@@ -60,6 +60,14 @@ protected:
         Doc().SetStaffList(0, {1, 2});
     }
     uint16_t MeasureWord(int16_t measure, size_t offset) { return Word(*Get(TAG_MEASURE, {measure, 0}), offset); }
+    /* A style for assignments to name, in the layout of the host's version. */
+    void PutStyle(int16_t number)
+    {
+        const bool newLayout = NtvPIModule::HostVersion() >= 0x0F000000u;
+        Bytes style(newLayout ? sizeof(EDTStaffStyle2010) : sizeof(EDTStaffStyle2003), 0);
+        style[newLayout ? 86 : 74] = STYLE_MASK_FULL_NAME;
+        Put(newLayout ? TAG_STAFF_STYLE : TAG_STAFF_STYLE_2003, {number, 0}, style);
+    }
 };
 
 TEST_F(NtvPIAttachedTest, MeasurePresenceBitFollowsTheRecordsOfItsKind)
@@ -93,12 +101,30 @@ TEST_F(NtvPIAttachedTest, AKindWithoutAMeasureBitTouchesNoMeasure)
     EXPECT_EQ(*Get(TAG_MEASURE, {3, 0}), before);
 }
 
+TEST_F(NtvPIAttachedTest, MeasurePresenceBitStaysWhileRecordsOfItsKindRemain)
+{
+    TestMark first(3, -1, 0x2000, 1), second(3, -1, 0x2000, 1);
+    first.bytes[0] = 1;
+    second.bytes[0] = 2;
+    ASSERT_EQ(first.Commit(), 1);
+    ASSERT_EQ(second.Commit(), 1);
+    ASSERT_EQ(first.Inci(), 0);
+    first.ClearData();
+    ASSERT_EQ(first.Commit(), 1); /* deleted; the second moves down to inci 0 */
+    EXPECT_EQ((*Get(TestMark::kTag, {3, 0}))[0], 2);
+    EXPECT_EQ(MeasureWord(3, 8) & 0x2000, 0x2000);
+    EXPECT_FALSE(NtvPIException::HasPending());
+}
+
 TEST_F(NtvPIAttachedTest, PresenceSyncFailsWhenTheMeasureCannotBeRead)
 {
     TestMark mark(9, 0, 0x2000, 1); /* no measure 9 */
     mark.bytes[0] = 1;
     EXPECT_EQ(mark.Commit(), 0);
     EXPECT_TRUE(Get(TestMark::kTag, {9, 0}).has_value());
+    ASSERT_TRUE(NtvPIException::HasPending()); /* the measure's load failure, to be reported */
+    EXPECT_EQ(NtvPIException::Pending()->MessageID(), 29998);
+    EXPECT_STREQ(NtvPIException::Pending()->Location(), "NtvPIMeas::NtvPIMeas");
 }
 
 TEST_F(NtvPIAttachedTest, StaffPresenceBitFollowsTheAssignment)
@@ -106,6 +132,7 @@ TEST_F(NtvPIAttachedTest, StaffPresenceBitFollowsTheAssignment)
     Bytes staff(102, 0);
     staff[0] = 1;
     Put(TAG_STAFF, {1, 0}, staff);
+    PutStyle(2);
     NtvPIStaffStyleAssign assign(1, -1, 3, nullptr, nullptr);
     assign.style = 2;
     assign.span = EXMEASRANGE{1, 0, 1, NTV_END_OF_MEASURE};
@@ -123,10 +150,13 @@ TEST_F(NtvPIAttachedTest, StaffPresenceBitFollowsTheAssignment)
 
 TEST_F(NtvPIAttachedTest, OlderHostsKeepNoStaffBit)
 {
-    NtvPIModule::SetHostVersion(0x0A000000);
+    StartHost(0x0A000000);
+    Doc().SetMeasureCount(4);
+    Doc().SetStaffList(0, {1, 2});
     Bytes staff(102, 0);
     staff[0] = 1;
     Put(TAG_STAFF, {1, 0}, staff);
+    PutStyle(2);
     NtvPIStaffStyleAssign assign(1, -1, 3, nullptr, nullptr);
     assign.style = 2;
     ASSERT_EQ(assign.Commit(), 1);

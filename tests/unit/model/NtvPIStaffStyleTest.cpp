@@ -1,0 +1,183 @@
+/*
+ * Staff styles: the 144- and 132-byte layouts behind one handle, finding a style by
+ * name, comparing styles, the abbreviated-name position and deleting dependents.
+ */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "plugin/data/NtvPIScoreCache.h"
+#include "plugin/model/NtvPINamePos.h"
+#include "plugin/model/NtvPIStaffStyle.h"
+#include "sdk/NtvRecords.h"
+#include "tests/support/NtvPluginFixture.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+template <typename T>
+Bytes BytesOf(const T &value)
+{
+    return Bytes(reinterpret_cast<const uint8_t *>(&value), reinterpret_cast<const uint8_t *>(&value) + sizeof(T));
+}
+
+EDTStaffStyle2010 Style(const char *name, uint16_t mask = 0)
+{
+    EDTStaffStyle2010 style{};
+    for (size_t i = 0; i < 72; ++i)
+        reinterpret_cast<uint8_t *>(&style)[i] = static_cast<uint8_t>(i + 1);
+    style.fullName = 0;
+    style.abbrevName = 0;
+    style.fretInstrument = 0;
+    style.mask = mask;
+    style.setting88 = 0x88;
+    style.setting94 = 0x94;
+    std::snprintf(style.name, sizeof(style.name), "%s", name);
+    return style;
+}
+
+class NtvPIStaffStyleTest : public NtvPluginFixture {};
+
+class NtvPIStaffStyleOldHostTest : public NtvPluginFixture {
+protected:
+    uint32_t FixtureHostVersion() const override { return 0x0C000000; }
+};
+
+TEST_F(NtvPIStaffStyleOldHostTest, OlderHostsServeThe132ByteLayout)
+{
+    EDTStaffStyle2003 old{};
+    for (size_t i = 0; i < sizeof(old); ++i)
+        reinterpret_cast<uint8_t *>(&old)[i] = static_cast<uint8_t>(i);
+    std::snprintf(old.name, sizeof(old.name), "Strings");
+    Put(TAG_STAFF_STYLE_2003, {3, 0}, BytesOf(old));
+
+    NtvPIStaffStyle style(3);
+    ASSERT_EQ(style.Load(), 1);
+    EXPECT_EQ(std::memcmp(style.DataPtr(), &old, 72), 0);
+    EXPECT_EQ(style.staffFlags, old.staffFlags);
+    EXPECT_EQ(style.mask, old.mask);
+    EXPECT_EQ(style.setting88, old.setting76);
+    EXPECT_EQ(style.setting94, old.setting82);
+    EXPECT_STREQ(style.name, "Strings");
+
+    style.mask = STYLE_MASK_ABBREV_NAME;
+    ASSERT_EQ(style.Commit(), 1);
+    EDTStaffStyle2003 saved;
+    std::memcpy(&saved, Get(TAG_STAFF_STYLE_2003, {3, 0})->data(), sizeof(saved));
+    EXPECT_EQ(saved.mask, STYLE_MASK_ABBREV_NAME);
+    EXPECT_EQ(saved.notConverted78, old.notConverted78); /* not converted: kept */
+    EXPECT_EQ(saved.notConverted80, old.notConverted80);
+
+    NtvPIStaffStyle created;
+    created.Record() = Style("New one", STYLE_MASK_FULL_NAME);
+    ASSERT_EQ(created.Commit(), 1);
+    EXPECT_EQ(created.Cmper1(), 4);
+    EXPECT_TRUE(Get(TAG_STAFF_STYLE_2003, {4, 0}).has_value());
+    EXPECT_FALSE(Get(TAG_STAFF_STYLE, {4, 0}).has_value());
+
+    /* The walk and the name search see the host's own records. */
+    NtvPIStaffStyle finder;
+    EXPECT_EQ(finder.FindByName("Strings", -1), 1);
+    EXPECT_EQ(finder.Cmper1(), 3);
+    EXPECT_EQ(finder.FindByName("New one", 4), 0);
+
+    ASSERT_EQ(created.Delete(), 1);
+    EXPECT_FALSE(Get(TAG_STAFF_STYLE_2003, {4, 0}).has_value());
+    EXPECT_FALSE(NtvPIException::HasPending());
+}
+
+TEST_F(NtvPIStaffStyleTest, FindByNameSkipsTheGivenNumber)
+{
+    NtvPIStaffStyle none;
+    EXPECT_EQ(none.FindByName("Flute", -1), 0);
+    EXPECT_EQ(none.Cmper1(), 0);
+    EXPECT_FALSE(none.IsLoaded());
+
+    Put(TAG_STAFF_STYLE, {1, 0}, BytesOf(Style("Flute")));
+    Put(TAG_STAFF_STYLE, {2, 0}, BytesOf(Style("Flutes")));
+    Put(TAG_STAFF_STYLE, {5, 0}, BytesOf(Style("Flute")));
+    NtvPIStaffStyle style;
+    ASSERT_EQ(style.FindByName("Flute", -1), 1);
+    EXPECT_EQ(style.Cmper1(), 1);
+    ASSERT_EQ(style.FindByName("Flute", 1), 1);
+    EXPECT_EQ(style.Cmper1(), 5);
+    EXPECT_EQ(style.FindByName("flute", -1), 0); /* case matters */
+}
+
+TEST_F(NtvPIStaffStyleTest, SameIgnoresUncomparedOffsets)
+{
+    NtvPIStaffStyle a, b;
+    a.Record() = Style("S");
+    b.Record() = Style("S");
+    NtvPIScoreCache cache(static_cast<int16_t>(DocumentId()));
+    auto *raw = static_cast<uint8_t *>(b.DataPtr());
+    for (size_t offset : {4, 6, 72, 80, 83, 90, 92})
+        raw[offset] ^= 0xFF;
+    EXPECT_EQ(a.IsSame(b, cache), 1);
+    for (size_t offset : {0, 2, 8, 28, 34, 44, 48, 70, 84, 86, 88, 94, 96}) {
+        NtvPIStaffStyle c;
+        c.Record() = Style("S");
+        static_cast<uint8_t *>(c.DataPtr())[offset] ^= 0x01;
+        EXPECT_EQ(a.IsSame(c, cache), 0) << offset;
+    }
+
+    /* With the full-name override in force the texts must be the same too. */
+    a.mask = b.mask = STYLE_MASK_FULL_NAME;
+    a.fullName = static_cast<uint16_t>(Doc().AddTextBlock("Violin"));
+    b.fullName = static_cast<uint16_t>(Doc().AddTextBlock("Viola"));
+    EXPECT_EQ(a.IsSame(b, cache), 0);
+    b.fullName = 0;
+    EXPECT_EQ(a.IsSame(b, cache), 0);
+    a.fullName = 0;
+    EXPECT_EQ(a.IsSame(b, cache), 1);
+
+    NtvPINamePos notAStyle(TAG_STAFF_FULL_POS, 1);
+    EXPECT_EQ(a.IsSame(notAStyle, cache), 0);
+    ASSERT_TRUE(NtvPIException::HasPending());
+    EXPECT_EQ(NtvPIException::Pending()->MessageID(), 29999);
+}
+
+TEST_F(NtvPIStaffStyleTest, TheAbbreviatedNamePositionSetsItsMaskBit)
+{
+    Put(TAG_STAFF_STYLE, {2, 0}, BytesOf(Style("S", STYLE_MASK_ABBREV_POS)));
+    NtvPIStaffStyle style(2);
+    ASSERT_EQ(style.Load(), 1);
+    NtvPINamePos source(TAG_STAFF_FULL_POS, 1);
+    source.horizontal = -40;
+
+    ASSERT_EQ(style.SetAbbrevNamePos(source, 0), 1);
+    EXPECT_EQ(style.mask & STYLE_MASK_ABBREV_POS, 0);
+
+    ASSERT_EQ(style.SetAbbrevNamePos(source, 1), 1);
+    EXPECT_EQ(style.mask & STYLE_MASK_ABBREV_POS, STYLE_MASK_ABBREV_POS);
+    MyEDTNamePos stored;
+    std::memcpy(&stored, Get(TAG_STYLE_ABBREV_POS, {2, 0})->data(), sizeof(stored));
+    EXPECT_EQ(stored.horizontal, -40);
+    EXPECT_EQ(stored.flags & NAMEPOS_FLAG_OWN, NAMEPOS_FLAG_OWN);
+    EXPECT_EQ(source.flags, 0); /* the source is not changed */
+}
+
+TEST_F(NtvPIStaffStyleTest, DeletingAStyleDeletesItsDependentsWhateverTheMask)
+{
+    EDTStaffStyle2010 record = Style("S");
+    record.fullName = static_cast<uint16_t>(Doc().AddTextBlock("Horn"));
+    Put(TAG_STAFF_STYLE, {2, 0}, BytesOf(record));
+    MyEDTNamePos pos{};
+    pos.flags = NAMEPOS_FLAG_OWN;
+    Put(TAG_STYLE_FULL_POS, {2, 0}, BytesOf(pos));
+    Put(TAG_STYLE_ABBREV_POS, {2, 0}, BytesOf(pos));
+    Put(TAG_DRUM_STAFF_STYLE, {2, 0}, Bytes(sizeof(EDTDrumStaff), 1));
+
+    NtvPIStaffStyle style(2);
+    ASSERT_EQ(style.Load(), 1);
+    ASSERT_EQ(style.Delete(), 1);
+    EXPECT_FALSE(Get(TAG_STAFF_STYLE, {2, 0}).has_value());
+    EXPECT_FALSE(Get(TAG_STYLE_FULL_POS, {2, 0}).has_value());
+    EXPECT_FALSE(Get(TAG_STYLE_ABBREV_POS, {2, 0}).has_value());
+    EXPECT_FALSE(Get(TAG_DRUM_STAFF_STYLE, {2, 0}).has_value());
+    EXPECT_FALSE(Get(TAG_TEXT_BLOCK, {static_cast<int16_t>(record.fullName), 0}).has_value());
+}
+
+} // namespace

@@ -35,12 +35,5 @@ int16_t NtvPIScoreString::IsSame(const NtvPIScoreData &other, NtvPIScoreCache &)
 
 int16_t NtvPIScoreString::SetString(const char *text)
 {
-    Resize(0);
-    if (!text || !*text)
-        return 1;
-    const size_t length = std::strlen(text);
-    if (length >= 0x7FFFFFFF || !Resize(static_cast<int32_t>(length) + 1))
-        return 0;
-    std::memcpy(data(), text, length);
-    return 1;
+    return StoreText(text);
 }

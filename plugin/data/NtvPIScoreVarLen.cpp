@@ -87,6 +87,29 @@ int16_t NtvPIScoreVarLen::IsSame(const NtvPIScoreData &other, NtvPIScoreCache &)
     return std::memcmp(data(), varLen->data(), static_cast<size_t>(size())) == 0 ? 1 : 0;
 }
 
+const char *NtvPIScoreVarLen::TerminatedText() const
+{
+    const char *text = reinterpret_cast<const char *>(data());
+    if (!text || size() <= 0)
+        return "";
+    if (std::memchr(text, 0, static_cast<size_t>(size())))
+        return text;
+    m_terminated.assign(text, static_cast<size_t>(size()));
+    return m_terminated.c_str();
+}
+
+int16_t NtvPIScoreVarLen::StoreText(const char *text)
+{
+    Resize(0);
+    if (!text || !*text)
+        return 1;
+    const size_t length = std::strlen(text);
+    if (length >= 0x7FFFFFFF || !Resize(static_cast<int32_t>(length) + 1))
+        return 0;
+    std::memcpy(data(), text, length);
+    return 1;
+}
+
 void NtvPIScoreVarLen::GetKeys(int16_t *keys) const
 {
     keys[0] = m_cmper1;

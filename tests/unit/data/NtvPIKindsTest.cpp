@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Make<NtvPIStaffStyleAssign>(int16_t(2), int16_t(-1), int16_t(3), (NtvPIRegion *)nullptr,
                                              (NtvPIScoreCache *)nullptr),
                  0x4F025379, 0x0C000000, 1, 24, {2, -1}},
-        KindCase{"RawText", Make<NtvPIRawText>(TAG_RAW_TEXT_BL, int16_t(4)), 0x7478626C, 0x09000000, 1, 0, {4, 0}},
+        KindCase{"RawText", Make<NtvPIRawText>(TAG_RAW_TEXT_BL, int16_t(4)), 0x7478626C, 0x09000000, 1, 0, {4}},
         KindCase{"Shape", Make<NtvPIShape>(int16_t(6)), 0x534F5344, 0x09000000, 1, 0, {6, 0}},
         KindCase{"PercussionMap", Make<NtvPIPercussionMap>(int16_t(1)), 0x6F73444C, 0x0C000000, 1, 0, {1, 0}},
         /* detail strings pass three words but are told apart by cmper1 and inci */
@@ -351,7 +351,7 @@ TEST_F(NtvPIVarLenTest, ComparingAgainstAnotherKindIsATypeError)
 
 /* ---- chunked variable arrays ---------------------------------------------------------------- */
 
-constexpr uint32_t kArrayTag = 0x6F745047; /* any plain other tag */
+constexpr uint32_t kArrayTag = 0x6F415252; /* oARR: a plain other tag the host knows no kind of */
 using ByteArray = NtvPIScoreVarArrayTemplate<uint8_t>;
 
 Bytes Sequence(size_t n, uint8_t start)

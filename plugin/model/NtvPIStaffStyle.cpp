@@ -44,15 +44,115 @@ const NtvPIStaffStyle *AsStyle(const NtvPIScoreData &other, const char *location
     return style;
 }
 
-/* Two dependents are the same when both are absent (number 0), or when the other one
- * loads and this one, loaded in the current document, holds the same record. */
-int16_t SameDependent(NtvPIScoreData &mine, NtvPIScoreData &theirs, NtvPIScoreCache &cache)
+/* The records a style refers to, in the order of its serial fields (ids 2 to 11):
+ * the two name text blocks and the fret instrument by the numbers at 30, 32 and 46,
+ * the others keyed by the style's own number. */
+class StyleDependents {
+public:
+    static constexpr int16_t kFirstId = 2;
+    static constexpr int16_t kLastId = 11;
+
+    /** Handles on the dependents of style; keyed ones under number (the style's own). */
+    StyleDependents(const EDTStaffStyle2010 &style, int16_t number)
+        : m_full(TAG_RAW_TEXT_BL), m_abbrev(TAG_RAW_TEXT_BL), m_fret(static_cast<int16_t>(style.fretInstrument)),
+          m_fullPos(TAG_STYLE_FULL_POS, number), m_abbrevPos(TAG_STYLE_ABBREV_POS, number),
+          m_shape0(number, TAG_SHAPE_NOTES_STYLE), m_shape1(number, TAG_SHAPE_NOTES_STYLE),
+          m_shape2(number, TAG_SHAPE_NOTES_STYLE), m_shape3(number, TAG_SHAPE_NOTES_STYLE),
+          m_drum(TAG_DRUM_STAFF_STYLE, number)
+    {
+        /* A text block handle takes 0 as no block; references keep 0 as the number. */
+        m_full.SetCmper1(static_cast<int16_t>(style.fullName));
+        m_abbrev.SetCmper1(static_cast<int16_t>(style.abbrevName));
+    }
+
+    NtvPIScoreData &Record(int16_t id)
+    {
+        switch (id) {
+        case 2:
+            return m_full;
+        case 3:
+            return m_abbrev;
+        case 4:
+            return m_fret;
+        case 5:
+            return m_fullPos;
+        case 6:
+            return m_abbrevPos;
+        case 7:
+            return m_shape0;
+        case 8:
+            return m_shape1;
+        case 9:
+            return m_shape2;
+        case 10:
+            return m_shape3;
+        default:
+            return m_drum;
+        }
+    }
+
+    /** Whether the group of field id is in force in style (its mask or flag bit). */
+    static bool InForce(const EDTStaffStyle2010 &style, int16_t id)
+    {
+        switch (id) {
+        case 2:
+            return style.mask & STYLE_MASK_FULL_NAME;
+        case 3:
+            return style.mask & STYLE_MASK_ABBREV_NAME;
+        case 4:
+            return style.staffFlags & STAFF_FLAG_FRET_INSTRUMENT;
+        case 5:
+            return style.mask & STYLE_MASK_FULL_POS;
+        case 6:
+            return style.mask & STYLE_MASK_ABBREV_POS;
+        case 11:
+            return style.staffFlags & STAFF_FLAG_DRUM_STAFF;
+        default:
+            return style.staffFlags & STAFF_FLAG_SHAPE_NOTES;
+        }
+    }
+
+    /** The style's number field of a group referred to by number; null for keyed ones. */
+    static uint16_t *NumberField(EDTStaffStyle2010 &style, int16_t id)
+    {
+        switch (id) {
+        case 2:
+            return &style.fullName;
+        case 3:
+            return &style.abbrevName;
+        case 4:
+            return &style.fretInstrument;
+        default:
+            return nullptr;
+        }
+    }
+
+private:
+    NtvPIText m_full;
+    NtvPIText m_abbrev;
+    NtvPIFretInstrument m_fret;
+    NtvPINamePos m_fullPos;
+    NtvPINamePos m_abbrevPos;
+    NtvPIShapeNoteDoubleWhole m_shape0;
+    NtvPIShapeNoteWhole m_shape1;
+    NtvPIShapeNoteHalf m_shape2;
+    NtvPIShapeNoteQuarter m_shape3;
+    NtvPIDrumStaff m_drum;
+};
+
+/* Puts a content that GetContents gave into record at its keys (which stay) and commits
+ * it; the single zero byte of no record puts nothing. */
+int16_t PutContentAtKeys(NtvPIScoreData &record, const void *buffer, int32_t length)
 {
-    if (mine.Cmper1() == 0)
-        return theirs.Cmper1() == 0 ? 1 : 0;
-    if (!theirs.LoadVia(cache))
-        return 0;
-    return mine.Load() && mine.IsSame(theirs, cache) ? 1 : 0;
+    if (!buffer || length <= 1)
+        return 1;
+    if (record.SerializesFields()) {
+        if (!record.PutSerialized(buffer, length))
+            return 0;
+    } else {
+        record.SetData(buffer, length);
+    }
+    return record.Commit();
 }
 
 } // namespace
@@ -167,30 +267,33 @@ int16_t NtvPIStaffStyle::Delete()
 
 int16_t NtvPIStaffStyle::DeleteDependents()
 {
-    for (uint16_t number : {fullName, abbrevName})
-        if (number != 0) {
-            NtvPIText text(TAG_RAW_TEXT_BL, static_cast<int16_t>(number), 1);
-            if (text.IsLoaded())
-                text.Delete();
-        }
-    if (fretInstrument != 0)
-        NtvPIFretInstrument(static_cast<int16_t>(fretInstrument)).Delete();
-    NtvPINamePos(TAG_STYLE_FULL_POS, m_cmper1).Delete();
-    NtvPINamePos(TAG_STYLE_ABBREV_POS, m_cmper1).Delete();
-    NtvPIShapeNoteDoubleWhole(m_cmper1, TAG_SHAPE_NOTES_STYLE).Delete();
-    NtvPIShapeNoteWhole(m_cmper1, TAG_SHAPE_NOTES_STYLE).Delete();
-    NtvPIShapeNoteHalf(m_cmper1, TAG_SHAPE_NOTES_STYLE).Delete();
-    NtvPIShapeNoteQuarter(m_cmper1, TAG_SHAPE_NOTES_STYLE).Delete();
-    NtvPIDrumStaff(TAG_DRUM_STAFF_STYLE, m_cmper1).Delete();
+    StyleDependents dependents(Record(), m_cmper1);
+    for (int16_t id = StyleDependents::kFirstId; id <= StyleDependents::kLastId; ++id) {
+        NtvPIScoreData &record = dependents.Record(id);
+        if (StyleDependents::NumberField(Record(), id) && (record.Cmper1() == 0 || record.Cmper1() == -1))
+            continue;
+        record.Load(); /* a text block takes its raw text with it */
+        record.Delete();
+    }
     return 1;
 }
 
 /* ---- comparing ---- */
 
-int16_t NtvPIStaffStyle::IsSame(const NtvPIScoreData &otherRecord, NtvPIScoreCache &cache) const
+int16_t NtvPIStaffStyle::IsSame(const NtvPIScoreData &other, NtvPIScoreCache &cache) const
 {
-    const NtvPIStaffStyle *other =
-        AsStyle(otherRecord, "NtvPIStaffStyle::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const");
+    return Compare(other, cache, 0, "NtvPIStaffStyle::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const");
+}
+
+int16_t NtvPIStaffStyle::IsSameStyle(const NtvPIStaffStyle &other, NtvPIScoreCache &cache) const
+{
+    return Compare(other, cache, 1, "NtvPIStaffStyle::IsSameStyle(const NtvPIStaffStyle &, NtvPIScoreCache &) const");
+}
+
+int16_t NtvPIStaffStyle::Compare(const NtvPIScoreData &otherRecord, NtvPIScoreCache &cache, int16_t exactTexts,
+                                 const char *location) const
+{
+    const NtvPIStaffStyle *other = AsStyle(otherRecord, location);
     if (!other)
         return 0;
     const uint8_t *mine = static_cast<const uint8_t *>(DataPtr());
@@ -201,42 +304,25 @@ int16_t NtvPIStaffStyle::IsSame(const NtvPIScoreData &otherRecord, NtvPIScoreCac
     if (std::strncmp(name, other->name, kNameSize) != 0)
         return 0;
 
-    for (const bool full : {true, false}) {
-        if (!(mask & (full ? STYLE_MASK_FULL_NAME : STYLE_MASK_ABBREV_NAME)))
+    StyleDependents own(Record(), m_cmper1);
+    StyleDependents others(other->Record(), other->m_cmper1);
+    for (int16_t id = StyleDependents::kFirstId; id <= StyleDependents::kLastId; ++id) {
+        if (!StyleDependents::InForce(Record(), id))
             continue;
-        NtvPIText a(TAG_RAW_TEXT_BL), b(TAG_RAW_TEXT_BL);
-        a.SetCmper1(static_cast<int16_t>(full ? fullName : abbrevName));
-        b.SetCmper1(static_cast<int16_t>(full ? other->fullName : other->abbrevName));
-        if (!SameDependent(a, b, cache))
-            return 0;
-    }
-    if (staffFlags & STAFF_FLAG_FRET_INSTRUMENT) {
-        NtvPIFretInstrument a(static_cast<int16_t>(fretInstrument)), b(static_cast<int16_t>(other->fretInstrument));
-        if (!SameDependent(a, b, cache))
-            return 0;
-    }
-    if (mask & STYLE_MASK_FULL_POS) {
-        NtvPINamePos a(TAG_STYLE_FULL_POS, m_cmper1), b(TAG_STYLE_FULL_POS, other->m_cmper1);
-        if (!SameDependent(a, b, cache))
-            return 0;
-    }
-    if (mask & STYLE_MASK_ABBREV_POS) {
-        NtvPINamePos a(TAG_STYLE_ABBREV_POS, m_cmper1), b(TAG_STYLE_ABBREV_POS, other->m_cmper1);
-        if (!SameDependent(a, b, cache))
-            return 0;
-    }
-    if (staffFlags & STAFF_FLAG_SHAPE_NOTES) {
-        NtvPIShapeNoteDoubleWhole a0(m_cmper1, TAG_SHAPE_NOTES_STYLE), b0(other->m_cmper1, TAG_SHAPE_NOTES_STYLE);
-        NtvPIShapeNoteWhole a1(m_cmper1, TAG_SHAPE_NOTES_STYLE), b1(other->m_cmper1, TAG_SHAPE_NOTES_STYLE);
-        NtvPIShapeNoteHalf a2(m_cmper1, TAG_SHAPE_NOTES_STYLE), b2(other->m_cmper1, TAG_SHAPE_NOTES_STYLE);
-        NtvPIShapeNoteQuarter a3(m_cmper1, TAG_SHAPE_NOTES_STYLE), b3(other->m_cmper1, TAG_SHAPE_NOTES_STYLE);
-        if (!SameDependent(a0, b0, cache) || !SameDependent(a1, b1, cache) || !SameDependent(a2, b2, cache) ||
-            !SameDependent(a3, b3, cache))
-            return 0;
-    }
-    if (staffFlags & STAFF_FLAG_DRUM_STAFF) {
-        NtvPIDrumStaff a(TAG_DRUM_STAFF_STYLE, m_cmper1), b(TAG_DRUM_STAFF_STYLE, other->m_cmper1);
-        if (!SameDependent(a, b, cache))
+        NtvPIScoreData &a = own.Record(id);
+        NtvPIScoreData &b = others.Record(id);
+        if (exactTexts && id <= 3) {
+            /* Names byte for byte as raw texts, both in the current document. */
+            if (a.Cmper1() == 0 || b.Cmper1() == 0) {
+                if (a.Cmper1() != b.Cmper1())
+                    return 0;
+                continue;
+            }
+            if (!a.Load() || !b.Load() || !a.IsSameExact(b, cache))
+                return 0;
+            continue;
+        }
+        if (!a.SameReference(b, cache))
             return 0;
     }
     return 1;
@@ -253,6 +339,131 @@ int16_t NtvPIStaffStyle::IsSameExact(const NtvPIScoreData &otherRecord, NtvPISco
     if (m_cmper1 == other->m_cmper1)
         return 1;
     return std::memcmp(DataPtr(), other->DataPtr(), sizeof(EDTStaffStyle2010)) == 0 ? 1 : 0;
+}
+
+/* ---- cache and copies ---- */
+
+int16_t NtvPIStaffStyle::CacheDependents(NtvPIScoreCache &cache)
+{
+    StyleDependents dependents(Record(), m_cmper1);
+    for (int16_t id = StyleDependents::kFirstId; id <= StyleDependents::kLastId; ++id)
+        if (!dependents.Record(id).CacheReference(cache, 1, 1, 0))
+            return 0;
+    return 1;
+}
+
+int16_t NtvPIStaffStyle::CopyDependentStructs(const NtvPIScoreData &sourceRecord, NtvPIScoreCache &cache,
+                                              int16_t alwaysCopy)
+{
+    const NtvPIStaffStyle *source = AsStyle(
+        sourceRecord,
+        "NtvPIStaffStyle::CopyDependentStructs(const NtvPIScoreData &, NtvPIScoreCache &, const short)");
+    if (!source)
+        return 0;
+    StyleDependents from(source->Record(), source->m_cmper1);
+    StyleDependents to(Record(), m_cmper1);
+    for (int16_t id = StyleDependents::kFirstId; id <= StyleDependents::kLastId; ++id) {
+        uint16_t *number = StyleDependents::NumberField(Record(), id);
+        if (!number)
+            continue;
+        const int16_t sourceNumber = from.Record(id).Cmper1();
+        if (sourceNumber == 0 || sourceNumber == -1) {
+            *number = 0;
+            continue;
+        }
+        int16_t copied = 0;
+        if (!to.Record(id).CopyReference(from.Record(id), cache, alwaysCopy, &copied, 0))
+            return 0;
+        *number = static_cast<uint16_t>(copied);
+    }
+    /* The others are keyed by this style's number, which a new style gets only when it
+     * is committed: they are copied then. */
+    m_keyedSource = source;
+    m_keyedCache = &cache;
+    if (m_cmper1 > 0 && m_loaded)
+        return CopyKeyedDependents();
+    return 1;
+}
+
+int16_t NtvPIStaffStyle::CopyKeyedDependents()
+{
+    const NtvPIStaffStyle *source = m_keyedSource;
+    NtvPIScoreCache *cache = m_keyedCache;
+    m_keyedSource = nullptr;
+    m_keyedCache = nullptr;
+    if (!source || !cache)
+        return 1;
+    StyleDependents from(source->Record(), source->m_cmper1);
+    StyleDependents to(Record(), m_cmper1);
+    for (int16_t id = StyleDependents::kFirstId; id <= StyleDependents::kLastId; ++id) {
+        if (StyleDependents::NumberField(Record(), id))
+            continue;
+        /* Always a copy of its own, at this style's number. */
+        if (!to.Record(id).CopyWithDependents(from.Record(id), *cache, 1, 0, nullptr, 0))
+            return 0;
+    }
+    return 1;
+}
+
+int16_t NtvPIStaffStyle::Commit()
+{
+    if (!NtvPIOtherTemplate::Commit())
+        return 0;
+    return m_keyedSource ? CopyKeyedDependents() : 1;
+}
+
+/* ---- serial form of the dependents ---- */
+
+int32_t NtvPIStaffStyle::GetSerializedDependentStruct(int16_t id, uint16_t, void *buffer, int32_t length) const
+{
+    if (id < StyleDependents::kFirstId || id > StyleDependents::kLastId)
+        return 0;
+    StyleDependents dependents(Record(), m_cmper1);
+    return dependents.Record(id).GetContents(buffer, length);
+}
+
+int16_t NtvPIStaffStyle::PutSerializedDependentStruct(int16_t id, uint16_t, const void *buffer, int32_t length)
+{
+    if (id < StyleDependents::kFirstId || id > StyleDependents::kLastId)
+        return 0;
+    uint16_t *number = StyleDependents::NumberField(Record(), id);
+    if (!StyleDependents::InForce(Record(), id)) {
+        if (number)
+            *number = 0;
+        return 1;
+    }
+    StyleDependents dependents(Record(), m_cmper1);
+    NtvPIScoreData &record = dependents.Record(id);
+    if (number) {
+        StyleDependents work(Record(), m_cmper1);
+        *number = static_cast<uint16_t>(record.PutContents(buffer, length, &work.Record(id), 1));
+        return *number != 0 || length <= 1 ? 1 : 0;
+    }
+    /* Keyed by this style's number, so the style finds it there. */
+    if (m_cmper1 <= 0)
+        return length <= 1 ? 1 : 0;
+    return PutContentAtKeys(record, buffer, length);
+}
+
+int16_t NtvPIStaffStyle::PutSerializedDependentStructToCache(int16_t id, uint16_t, const void *buffer,
+                                                             int32_t length, NtvPIScoreCache &cache)
+{
+    if (id < StyleDependents::kFirstId || id > StyleDependents::kLastId)
+        return 0;
+    uint16_t *number = StyleDependents::NumberField(Record(), id);
+    if (!StyleDependents::InForce(Record(), id)) {
+        if (number)
+            *number = 0;
+        return 1;
+    }
+    StyleDependents dependents(Record(), m_cmper1);
+    NtvPIScoreData &record = dependents.Record(id);
+    if (record.Cmper1() == 0 || record.Cmper1() == -1 || !buffer || length <= 1)
+        return 1;
+    if (record.SerializesFields())
+        return record.PutSerializedToCache(buffer, length, cache);
+    record.SetData(buffer, length);
+    return record.CacheThis(cache, 0, 1);
 }
 
 /* ---- style operations ---- */
@@ -288,8 +499,8 @@ int16_t NtvPIStaffStyle::SetAbbrevNameText(const NtvPIText &text)
     NtvPIText block(TAG_RAW_TEXT_BL, static_cast<int16_t>(abbrevName));
     if (block.Cmper1() != -1)
         block.Load();
-    const NtvPIRawText &raw = text.RawText();
-    block.RawText().SetData(raw.DataPtr(), raw.DataSize());
+    if (!block.RawText().SetText(text.RawText().String()))
+        return 0;
     if (!block.Commit())
         return 0;
     abbrevName = static_cast<uint16_t>(block.Cmper1());

@@ -40,6 +40,29 @@ public:
     int16_t IsSame(const NtvPIScoreData &other, NtvPIScoreCache &cache) const override;
     /** In the cache's own document: the same number, or identical bytes; else IsSame. */
     int16_t IsSameExact(const NtvPIScoreData &other, NtvPIScoreCache &cache) const override;
+    /** IsSame with the name texts compared byte for byte as raw texts (not as plain
+     *  text); both styles in the current document. */
+    int16_t IsSameStyle(const NtvPIStaffStyle &other, NtvPIScoreCache &cache) const;
+
+    /* ---- cache, copies and serial fields of the dependents ---- */
+
+    /** Caches every dependent that exists, whatever the mask says. */
+    int16_t CacheDependents(NtvPIScoreCache &cache) override;
+    /** Copies the source's dependents: names and fret instrument get new numbers (30, 32,
+     *  46); the others are copied keyed by this style's number once it has one. */
+    int16_t CopyDependentStructs(const NtvPIScoreData &source, NtvPIScoreCache &cache, int16_t alwaysCopy) override;
+    /** The record base's commit, then the keyed dependents a copy left for it. */
+    int16_t Commit() override;
+    /** Fields 2 to 11: the names, fret instrument, positions, shape notes, drum staff. */
+    int32_t GetSerializedDependentStruct(int16_t id, uint16_t serialVersion, void *buffer,
+                                         int32_t length) const override;
+    /** A group in force is stored as a new record (names, fret instrument: their number
+     *  fields take it) or at this style's number (the others); one not in force puts
+     *  nothing and clears its number field. */
+    int16_t PutSerializedDependentStruct(int16_t id, uint16_t serialVersion, const void *buffer,
+                                         int32_t length) override;
+    int16_t PutSerializedDependentStructToCache(int16_t id, uint16_t serialVersion, const void *buffer,
+                                                int32_t length, NtvPIScoreCache &cache) override;
 
     /* ---- style operations ---- */
 
@@ -64,6 +87,13 @@ public:
 
 private:
     static bool OldHost();
+    int16_t Compare(const NtvPIScoreData &other, NtvPIScoreCache &cache, int16_t exactTexts,
+                    const char *location) const;
+    /** Copies the keyed dependents a copy noted, now that this style has a number. */
+    int16_t CopyKeyedDependents();
+
+    const NtvPIStaffStyle *m_keyedSource = nullptr;
+    NtvPIScoreCache *m_keyedCache = nullptr;
 };
 
 #endif

@@ -180,4 +180,82 @@ TEST_F(NtvPIStaffStyleTest, DeletingAStyleDeletesItsDependentsWhateverTheMask)
     EXPECT_FALSE(Get(TAG_TEXT_BLOCK, {static_cast<int16_t>(record.fullName), 0}).has_value());
 }
 
+/* A style overriding the abbreviated name and both positions, with its records. */
+class NtvPIStaffStyleCopyTest : public NtvPluginFixture {
+protected:
+    void PutStyleWithDependents(int16_t number) { PutStyleWithDependentsIn(DocumentId(), number); }
+    void PutStyleWithDependentsIn(int32_t document, int16_t number)
+    {
+        NtvHostDocument &doc = *Host().Document(document);
+        EDTStaffStyle2010 record = Style("Winds", STYLE_MASK_ABBREV_NAME | STYLE_MASK_FULL_POS | STYLE_MASK_ABBREV_POS);
+        record.abbrevName = static_cast<uint16_t>(doc.AddTextBlock("^font(Times)Fl."));
+        doc.RawPut(TAG_STAFF_STYLE, {number, 0}, BytesOf(record));
+        MyEDTNamePos pos{};
+        pos.horizontal = 11;
+        pos.flags = NAMEPOS_FLAG_OWN;
+        doc.RawPut(TAG_STYLE_FULL_POS, {number, 0}, BytesOf(pos));
+        pos.horizontal = 22;
+        doc.RawPut(TAG_STYLE_ABBREV_POS, {number, 0}, BytesOf(pos));
+    }
+    int16_t Horizontal(uint32_t tag, int16_t number)
+    {
+        const auto bytes = Get(tag, {number, 0});
+        return bytes ? static_cast<int16_t>((*bytes)[0] | (*bytes)[1] << 8) : int16_t{-1};
+    }
+};
+
+TEST_F(NtvPIStaffStyleCopyTest, APutBackStyleFindsItsPositionsUnderItsOwnNumber)
+{
+    PutStyleWithDependents(2);
+    NtvPIStaffStyle source(2);
+    ASSERT_EQ(source.Load(), 1);
+    std::vector<uint8_t> block(static_cast<size_t>(source.GetSerializedSize()));
+    ASSERT_EQ(source.GetSerialized(block.data(), static_cast<int32_t>(block.size())), 1);
+
+    NtvPIStaffStyle copy;
+    copy.SetName("placeholder");
+    ASSERT_EQ(copy.Commit(), 1);
+    const int16_t number = copy.Cmper1();
+    ASSERT_EQ(copy.PutAndCommitSerialized(block.data(), static_cast<int32_t>(block.size()), 0, 1, 0, nullptr, 0), 1);
+    EXPECT_EQ(copy.Cmper1(), number);
+    EXPECT_STREQ(copy.name, "Winds");
+    EXPECT_NE(copy.abbrevName, source.abbrevName); /* a text block of its own */
+    EXPECT_EQ(Doc().TextBlockText(static_cast<int16_t>(copy.abbrevName)), "^font(Times)Fl.");
+    EXPECT_EQ(Horizontal(TAG_STYLE_FULL_POS, number), 11);
+    EXPECT_EQ(Horizontal(TAG_STYLE_ABBREV_POS, number), 22);
+    EXPECT_EQ(Horizontal(TAG_STYLE_ABBREV_POS, 2), 22); /* the source keeps its own */
+    EXPECT_FALSE(NtvPIException::HasPending());
+}
+
+TEST_F(NtvPIStaffStyleCopyTest, AStyleCopiedToAnotherDocumentTakesItsDependents)
+{
+    const int32_t here = DocumentId();
+    const int32_t there = AddDocument();
+    Host().SetCurrentDocument(there);
+    PutStyleWithDependentsIn(there, 4);
+    NtvPIStaffStyle source(4);
+    ASSERT_EQ(source.Load(), 1);
+    NtvPIScoreCache cache(static_cast<int16_t>(there));
+    ASSERT_EQ(source.CacheThis(cache, 1, 1), 1);
+    Host().SetCurrentDocument(here);
+
+    Put(TAG_STAFF_STYLE, {1, 0}, BytesOf(Style("Other")));
+    NtvPIStaffStyle target;
+    ASSERT_EQ(target.CopyWithDependents(source, cache, 0, 1, nullptr, 1), 1);
+    const int16_t number = target.Cmper1();
+    EXPECT_EQ(number, 2);
+    EXPECT_STREQ(target.name, "Winds");
+    EXPECT_EQ(Doc().TextBlockText(static_cast<int16_t>(target.abbrevName)), "^font(Times)Fl.");
+    EXPECT_EQ(Horizontal(TAG_STYLE_FULL_POS, number), 11);
+    EXPECT_EQ(Horizontal(TAG_STYLE_ABBREV_POS, number), 22);
+
+    /* Copied again through the same cache: the first copy is found, nothing is made. */
+    const size_t styles = Doc().RecordCount(TAG_STAFF_STYLE);
+    NtvPIStaffStyle again;
+    ASSERT_EQ(again.CopyWithDependents(source, cache, 0, 1, nullptr, 1), 1);
+    EXPECT_EQ(again.Cmper1(), number);
+    EXPECT_EQ(Doc().RecordCount(TAG_STAFF_STYLE), styles);
+    EXPECT_FALSE(NtvPIException::HasPending());
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "plugin/data/NtvPIAppError.h"
 #include "plugin/data/NtvPIHost.h"
+#include "plugin/data/NtvPIScoreCache.h"
 
 NtvPIScoreVarLen::NtvPIScoreVarLen(uint32_t tag, int32_t version, int16_t cmper1, int16_t inci)
     : NtvPIScoreData(tag, version, 1)
@@ -35,6 +36,19 @@ int16_t NtvPIScoreVarLen::LoadNext()
     SetKeys(keys);
     Reset(m_inci);
     return Load();
+}
+
+int16_t NtvPIScoreVarLen::LoadFromCache(NtvPIScoreCache &cache, int16_t *targetKeys, int16_t *hasTarget)
+{
+    if (!m_loaded) {
+        const int32_t cached = cache.GetSize(*this);
+        if (cached > 0 && !Resize(cached)) {
+            if (hasTarget)
+                *hasTarget = 0;
+            return 0;
+        }
+    }
+    return NtvPIScoreData::LoadFromCache(cache, targetKeys, hasTarget);
 }
 
 void NtvPIScoreVarLen::SetData(const void *source, int32_t length)

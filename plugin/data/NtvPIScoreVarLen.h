@@ -17,6 +17,8 @@ public:
     int16_t Load() override;
     /** The next record in the host's order; without one ClearKeys and 0. */
     int16_t LoadNext() override;
+    /** Sized to the cached copy, then the base LoadFromCache. */
+    int16_t LoadFromCache(NtvPIScoreCache &cache, int16_t *targetKeys, int16_t *hasTarget) override;
     /** Resized to length, then filled. */
     void SetData(const void *source, int32_t length) override;
     /** Frees the buffer, then the base Reset. */

@@ -388,12 +388,20 @@ int16_t NtvPIText::SameText(const NtvPIText &other) const
 
 /* ---- shapes through the cache ---- */
 
-int16_t NtvPIText::SameShape(const NtvPIText &other, NtvPIScoreCache &) const
+int16_t NtvPIText::SameShape(const NtvPIText &other, NtvPIScoreCache &cache) const
 {
-    return shape == other.shape ? 1 : 0;
+    NtvPIShape mine(shape);
+    NtvPIShape theirs(other.shape);
+    return mine.SameReference(theirs, cache);
 }
 
-int16_t NtvPIText::CopyShape(const NtvPIText &, NtvPIScoreCache &, int16_t)
+int16_t NtvPIText::CopyShape(const NtvPIText &source, NtvPIScoreCache &cache, int16_t alwaysCopy)
 {
-    return 0;
+    NtvPIShape copy(-1);
+    NtvPIShape original(source.shape);
+    int16_t number = 0;
+    if (!copy.CopyReference(original, cache, alwaysCopy, &number, 1))
+        return 0;
+    shape = number;
+    return 1;
 }

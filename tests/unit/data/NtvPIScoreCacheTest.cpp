@@ -5,6 +5,7 @@
  */
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -164,6 +165,12 @@ struct MatchCase {
     int16_t skip;
     int16_t found; /* the number found, -1 for none */
 };
+
+/* Test listings name a case by its name. */
+void PrintTo(const MatchCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class NtvPIFindMatchingTest : public NtvPluginFixture, public ::testing::WithParamInterface<MatchCase> {};
 

@@ -7,7 +7,22 @@
 #include "plugin/data/NtvPITrace.h"
 #include "plugin/model/NtvPIMeas.h"
 #include "plugin/model/NtvPIRegion.h"
+#include "plugin/data/NtvPICreateEDataFailed.h"
+#include "plugin/data/NtvPISaveEDataFailed.h"
+#include "plugin/data/NtvPIScoreCache.h"
+#include "plugin/model/NtvPIGroupNamePosDefault.h"
+#include "plugin/model/NtvPIInstrumentUsed.h"
+#include "plugin/model/NtvPINamePos.h"
+#include "plugin/model/NtvPINamePosDefault.h"
+#include "plugin/model/NtvPIStaff.h"
+#include "plugin/model/NtvPIStaffGroup.h"
+#include "plugin/model/NtvPIStaffStyle.h"
+#include "plugin/model/NtvPIStaffStyleAssign.h"
 #include "plugin/model/NtvPIStaffSystem.h"
+#include "plugin/ui/NtvPIUtil.h"
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -21,6 +36,22 @@ void ReportPendingFailure()
     NtvPIException *pending = NtvPIException::Pending();
     if (pending && pending->MessageID() != 0)
         NtvPIException::ReportAndDiscardPending();
+}
+
+/* Raises the command's own failure for a step, in place of whatever the failing call
+ * raised itself (anything pending before the step stays the one reported). */
+void FailStep(const NtvPIException &failure, const NtvPIException *pendingBefore)
+{
+    if (NtvPIException::Pending() != pendingBefore)
+        NtvPIException::DiscardPending();
+    failure.Raise();
+}
+
+/* Whether a failure with a message is pending (one without a message is not reported). */
+bool FailurePending()
+{
+    const NtvPIException *pending = NtvPIException::Pending();
+    return pending && pending->MessageID() != 0;
 }
 
 } // namespace
@@ -76,10 +107,8 @@ int Longtitle::SetNames(NtvPIRegion &region)
     if (measure == 1)
         return 0; /* the first system shows full names already */
 
-    if (NtvPIModule::HostVersion() < kHostWithFullNamesBits) {
-        NtvPIAppError(kSetNamesLocation, "Hosts before Notavia 2011 are not supported yet.").Raise();
-        return 0;
-    }
+    if (NtvPIModule::HostVersion() < kHostWithFullNamesBits)
+        return SetNamesByStyles(region, measure, system, measure != region.start.measure);
 
     NtvPIMeas meas(measure);
     if (!meas.IsLoaded())
@@ -95,5 +124,188 @@ int Longtitle::SetNames(NtvPIRegion &region)
         return 0;
     }
     NTVPI_TRACE("full-names bits committed");
+    return 1;
+}
+
+/* ---- hosts before Notavia 2011 ---- */
+
+int Longtitle::SetNamesByStyles(NtvPIRegion &region, int16_t measure, NtvPIStaffSystem &system, bool moved)
+{
+    if (moved) {
+        const int16_t staff = region.SlotToStaff(region.start.slot);
+        region = NtvPIRegion(staff, measure);
+    }
+
+    /* The system's own staff list, so that its groups can be changed for it alone. */
+    const NtvPIException *before = NtvPIException::Pending();
+    if (!(system.flags & SYSTEM_FLAG_OWN_LIST)) {
+        const int16_t list = system.InstrumentListCmper();
+        if (list < 0) {
+            /* The page-view setting could not be read (its failure is pending): copying
+             * nothing would empty the system's list. */
+            FailStep(NtvPIAppError(kSetNamesLocation, "Unable to optimize system"), before);
+            return 0;
+        }
+        NtvPIInstrumentUsed own(system);
+        if (!own.CopyFromList(list)) {
+            FailStep(NtvPIAppError(kSetNamesLocation, "Unable to optimize system"), before);
+            return 0;
+        }
+        system.flags = static_cast<uint16_t>(system.flags | SYSTEM_FLAG_OWN_LIST);
+        if (!system.Commit()) {
+            FailStep(NtvPISaveEDataFailed(kSetNamesLocation, system.Tag()), before);
+            return 0;
+        }
+    } else {
+        NtvPIInstrumentUsed entry(system);
+        if (!entry.CopyGroupsFrom(0)) {
+            FailStep(NtvPICreateEDataFailed(kSetNamesLocation, TAG_STAFF_GROUP), before);
+            return 0;
+        }
+    }
+    NTVPI_TRACE("the system has its own staff list");
+
+    const int16_t list = system.InstrumentListCmper();
+    const NtvPIDoc document;
+    for (int16_t slot = 1; slot < INT16_MAX; ++slot) {
+        const int16_t staff = document.SlotToInst(slot, list);
+        if (staff <= 0)
+            break;
+        if (!OverrideStaffName(staff, measure, region))
+            return 0;
+    }
+    if (!OverrideGroupNames(system))
+        return 0;
+    NTVPI_TRACE("styles assigned and groups renamed");
+    return 1;
+}
+
+int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegion &region)
+{
+    NtvPIStaff staff(staffNumber, measure, 1);
+    if (FailurePending())
+        return 0;
+    if (staff.flags22 & 0x0100)
+        return 1;
+    staff.LoadNames();
+    if (staff.FullText().IsWhiteSpace() && staff.AbbrevText().IsWhiteSpace())
+        return 1;
+
+    /* A style already replacing the abbreviated name here is where the new one starts,
+     * so its other overrides stay in force. */
+    NtvPIStaffStyle style;
+    const NtvPIRegion here(staffNumber, 0, measure, 0);
+    NtvPIStaffStyleAssign existing(staffNumber, -1, 3, nullptr, nullptr);
+    while (existing.LoadNext() && existing.Cmper1() == staffNumber) {
+        NtvPIStaffStyle current(existing.style);
+        if (!current.Load() || !(current.mask & STYLE_MASK_ABBREV_NAME))
+            continue;
+        NtvPIRegion span;
+        existing.GetRegion(span, 0);
+        if (!span.Contains(here))
+            continue;
+        std::vector<uint8_t> block(static_cast<size_t>(current.GetSerializedSize()));
+        if (!current.GetSerialized(block.data(), static_cast<int32_t>(block.size())))
+            return 0;
+        style.SetName(kPlaceholderStyleName);
+        if (!style.Commit())
+            return 0;
+        /* A failed put-back reports itself; the pick then fails, not keeping a style
+         * without the overrides it was to copy. */
+        if (!style.PutAndCommitSerialized(block.data(), static_cast<int32_t>(block.size()), 0, 1, 0, nullptr, 0))
+            return 0;
+        break;
+    }
+
+    char name[NtvPIStaffStyle::kNameSize] = {};
+    LoadText(name, static_cast<int16_t>(sizeof(name)), kStylePrefixString);
+    const size_t used = std::strlen(name);
+    if (used + 1 < sizeof(name))
+        staff.FullText().PlainText(name + used, static_cast<int32_t>(sizeof(name) - used));
+    style.SetName(name);
+
+    const NtvPIException *before = NtvPIException::Pending();
+    if (!style.SetAbbrevNameText(staff.FullText()) || !style.Commit()) {
+        FailStep(NtvPICreateEDataFailed(kSetNamesLocation, style.Tag()), before);
+        return 0;
+    }
+
+    /* The abbreviated name goes where the full name is drawn: the staff's own position,
+     * else the document's default. */
+    NtvPINamePos fromDefault(TAG_STAFF_FULL_POS, staffNumber);
+    const NtvPINamePos *position = nullptr;
+    if (staff.FullPos().IsLoaded() && (staff.FullPos().flags & NAMEPOS_FLAG_OWN)) {
+        position = &staff.FullPos();
+    } else {
+        NtvPINamePosDefault byDefault;
+        if (byDefault.Load()) {
+            fromDefault.SetData(byDefault.DataPtr(), byDefault.DataSize());
+            position = &fromDefault;
+        }
+    }
+    if ((position && !style.SetAbbrevNamePos(*position, 1)) || !style.Commit()) {
+        FailStep(NtvPISaveEDataFailed(kSetNamesLocation, style.Tag()), before);
+        return 0;
+    }
+
+    /* Names are cut to 48 bytes, so a style of the same name is reused only when it is
+     * the same style, its texts equal byte for byte. */
+    int16_t styleNumber = style.Cmper1();
+    NtvPIStaffStyle other;
+    NtvPIScoreCache cache(NtvPIDoc::CurrentDocID());
+    for (int16_t found = other.FindByName(style.name, styleNumber); found;
+         found = other.FindNextByName(style.name, styleNumber)) {
+        if (!style.IsSameStyle(other, cache))
+            continue;
+        if (style.Delete())
+            styleNumber = other.Cmper1();
+        break;
+    }
+
+    NtvPIStaffStyleAssign assign(staffNumber, -1, 3, nullptr, nullptr);
+    assign.style = styleNumber;
+    region.GetMeasRange(assign.span);
+    before = NtvPIException::Pending();
+    if (!assign.Commit()) {
+        FailStep(NtvPICreateEDataFailed(kSetNamesLocation, assign.Tag()), before);
+        return 0;
+    }
+    return 1;
+}
+
+int Longtitle::OverrideGroupNames(NtvPIStaffSystem &system)
+{
+    NtvPIStaffGroup group(system.Cmper1(), -1, 0);
+    while (group.LoadNext()) {
+        group.AbbrevText().RawText().SetText(group.FullText().RawText().String());
+
+        int16_t value1 = 0, value2 = 0, code3 = 0, code2 = 0, flag = 0;
+        bool havePosition = true;
+        if (group.flags20 & GROUP_FLAG_OWN_FULL_POS) {
+            value1 = group.fullPos1;
+            value2 = group.fullPos2;
+            code3 = static_cast<int16_t>(group.flags20 & 0x0007);
+            code2 = static_cast<int16_t>(group.flags28 & 0x0003);
+            flag = (group.flags28 & 0x8000) ? 1 : 0;
+        } else {
+            NtvPIGroupNamePosDefault byDefault;
+            havePosition = byDefault.Load() != 0;
+            if (havePosition) {
+                value1 = byDefault.value1;
+                value2 = byDefault.value2;
+                code3 = static_cast<int16_t>(byDefault.flags & 0x0007);
+                code2 = static_cast<int16_t>((byDefault.flags >> 3) & 0x0003);
+                flag = (byDefault.flags & 0x8000) ? 1 : 0;
+            }
+        }
+        if (havePosition)
+            group.SetAbbrevNamePosition(value1, value2, code3, code2, flag);
+
+        const NtvPIException *before = NtvPIException::Pending();
+        if (!group.CommitNames() || !group.Commit()) {
+            FailStep(NtvPISaveEDataFailed(kSetNamesLocation, group.Tag()), before);
+            return 0;
+        }
+    }
     return 1;
 }

@@ -12,6 +12,7 @@
 #include "plugin/shell/NtvPI.h"
 
 class NtvPIRegion;
+class NtvPIStaffSystem;
 
 class Longtitle : public NtvPI {
 public:
@@ -40,8 +41,23 @@ public:
     int SetNames(NtvPIRegion &region);
 
     /* Texts of the command. */
+    static constexpr int32_t kStylePrefixString = 21401;
+    static constexpr const char *kPlaceholderStyleName = "$$$Longtitle$$$PLACEHOLDER$$$";
     static constexpr int32_t kNotAtSystemStartQuestion = 21402;
     static constexpr const char *kSetNamesLocation = "Longtitle::SetNames(NtvPIRegion &)";
+
+private:
+    /**
+     * Hosts below 0x10000000: gives the system its own staff list, puts on every staff
+     * of it a style whose abbreviated name is the staff's full name (text and position)
+     * from measure on, and makes the list's groups show their full names in place of
+     * the abbreviated ones. moved tells that the question moved the measure.
+     */
+    int SetNamesByStyles(NtvPIRegion &region, int16_t measure, NtvPIStaffSystem &system, bool moved);
+    /** The style and assignment of one staff; 1 also when the staff is left alone. */
+    int OverrideStaffName(int16_t staff, int16_t measure, NtvPIRegion &region);
+    /** The abbreviated names and positions of the groups of the system's own list. */
+    int OverrideGroupNames(NtvPIStaffSystem &system);
 };
 
 #endif

@@ -487,6 +487,11 @@ void NtvPIStaffStyle::SetName(const char *styleName)
 int16_t NtvPIStaffStyle::FindByName(const char *styleName, int16_t exceptNumber)
 {
     ZeroKeys();
+    return FindNextByName(styleName, exceptNumber);
+}
+
+int16_t NtvPIStaffStyle::FindNextByName(const char *styleName, int16_t exceptNumber)
+{
     while (LoadNext())
         if (m_cmper1 != exceptNumber && std::strncmp(name, styleName, kNameSize) == 0)
             return 1;
@@ -503,7 +508,8 @@ int16_t NtvPIStaffStyle::SetAbbrevNameText(const NtvPIText &text)
         return 0;
     if (!block.Commit())
         return 0;
-    abbrevName = static_cast<uint16_t>(block.Cmper1());
+    /* An empty text leaves no block: the override is then no name. */
+    abbrevName = block.IsLoaded() ? static_cast<uint16_t>(block.Cmper1()) : 0;
     mask = static_cast<uint16_t>(mask | STYLE_MASK_ABBREV_NAME);
     return 1;
 }

@@ -70,6 +70,8 @@ public:
     int16_t IsWholeMeasure() const;
     /** 1 when a style other than exceptNumber has exactly this name; the handle holds it. */
     int16_t FindByName(const char *styleName, int16_t exceptNumber);
+    /** FindByName continued after the style the handle holds. */
+    int16_t FindNextByName(const char *styleName, int16_t exceptNumber);
     /** Makes the abbreviated-name override a copy of text's raw string (mask 0x0002);
      *  commits the text block, not the style. */
     int16_t SetAbbrevNameText(const NtvPIText &text);

@@ -241,19 +241,6 @@ TEST_F(Picks, UndoGivesTheRecordsBack)
 }
 
 // Hosts before Notavia 2011 are not served yet: the pick says so and changes nothing.
-TEST_F(Picks, OlderHostReportsAndChangesNothing)
-{
-    const json before = Unchanged({"--host-version", "0x0E000000"});
-    Outcome o = Pick({"--host-version", "0x0E000000", "--select", "5"});
-    EXPECT_EQ(o.report["result"], 0) << o.run;
-    ASSERT_EQ(o.report["alerts"].size(), 1u) << o.run;
-    EXPECT_EQ(o.report["alerts"][0]["text"],
-              "Internal Application Error at Longtitle::SetNames(NtvPIRegion &)->Hosts before Notavia 2011 are not "
-              "supported yet.");
-    EXPECT_EQ(o.report["edit"]["state"], "cancelled");
-    EXPECT_EQ(Differences(before, o.score), std::vector<std::string>{});
-}
-
 // A selection from list 3 to list 0 is worked on as the same staves of list 0.
 TEST_F(Picks, SelectionAcrossStaffListsIsConvertedToListZero)
 {

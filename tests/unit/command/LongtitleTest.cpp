@@ -255,17 +255,4 @@ TEST_F(LongtitleTest, APickThatCannotFindItsMeasureChangesNothing)
     }
 }
 
-TEST_F(LongtitleTest, OlderHostsAreRefusedForNow)
-{
-    for (uint32_t version : {0x0E000000u, 0x0F000000u}) {
-        Restart(version);
-        const Snapshot before = Records();
-        EXPECT_EQ(Pick(Selection(5)), 0);
-        ExpectUnchanged(before);
-        EXPECT_EQ(LastAlert(), "Internal Application Error at Longtitle::SetNames(NtvPIRegion &)->"
-                               "Hosts before Notavia 2011 are not supported yet.");
-        EXPECT_EQ(Host().LastEditState(), NtvHostEditState::Cancelled);
-    }
-}
-
 } // namespace

@@ -141,9 +141,10 @@ int Longtitle::SetNamesByStyles(NtvPIRegion &region, int16_t measure, NtvPIStaff
     if (!(system.flags & SYSTEM_FLAG_OWN_LIST)) {
         const int16_t list = system.InstrumentListCmper();
         if (list < 0) {
-            /* The page-view setting could not be read (its failure is pending): copying
-             * nothing would empty the system's list. */
-            FailStep(NtvPIAppError(kSetNamesLocation, "Unable to optimize system"), before);
+            /* The page-view setting could not be read: copying nothing would empty the
+             * system's list. The setting's load failure, pending already, is the one
+             * reported. */
+            NtvPIAppError(kSetNamesLocation, "Unable to optimize system").Raise();
             return 0;
         }
         NtvPIInstrumentUsed own(system);

@@ -174,11 +174,13 @@ TEST_P(OlderHost, StylesAndAssignmentsPerStaff)
     EXPECT_EQ(styles.at(styleAt5(2)).name.size(), 47u);
     EXPECT_EQ(styleAt5(3), styleAt5(4)) << "two staves of one full name share one style";
     EXPECT_NE(styleAt5(3), styleAt5(6)) << "the same plain text in another font is another style";
+    EXPECT_NE(styleAt5(2), styleAt5(7)) << "names that share the style name's 31 characters are other styles";
+    EXPECT_EQ(styles.at(styleAt5(7)).name, styles.at(styleAt5(2)).name);
     const Style &horn = styles.at(styleAt5(5));
     EXPECT_EQ(horn.mask & 0x0400, 0x0400) << "the existing style's full-name position stays in force";
     EXPECT_TRUE(RecordsOf(o.score, "0x6F744E79").count("[" + std::to_string(styleAt5(5)) + ",0]"))
         << "under the new style's number";
-    EXPECT_EQ(styles.size(), 5u); /* the old one and four new */
+    EXPECT_EQ(styles.size(), 6u); /* the old one and five new */
 
     /* The staff flag for assignments from 0x0B000000 on; staff records untouched below. */
     const auto staves = RecordsOf(o.score, "0x534F4953"), was = RecordsOf(before.score, "0x534F4953");

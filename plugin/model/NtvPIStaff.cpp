@@ -1,5 +1,6 @@
 #include "plugin/model/NtvPIStaff.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "plugin/data/NtvPIAppError.h"
@@ -408,4 +409,160 @@ int16_t NtvPIStaff::Delete()
     if (!DeleteShapeNotes())
         return 0;
     return NtvPIOtherTemplate::Delete();
+}
+
+/* ---- serial form ---- */
+
+uint16_t NtvPIStaff::SerialVersion()
+{
+    return 1;
+}
+
+NtvPIScoreData *NtvPIStaff::FieldRecord(int16_t id)
+{
+    switch (id) {
+    case 4:
+        return &m_fullPos;
+    case 5:
+        return &m_abbrevPos;
+    case 6:
+        return &m_fretInstrument;
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+        return &ShapeNote(id - 7);
+    default:
+        return nullptr;
+    }
+}
+
+bool NtvPIStaff::FieldPresent(int16_t id)
+{
+    NtvPIScoreData *record = FieldRecord(id);
+    if (!record)
+        return false;
+    if (id == 6)
+        return (flags & STAFF_FLAG_FRET_INSTRUMENT) && record->IsLoaded();
+    if (id >= 7) {
+        LoadShapeNotes();
+        return (flags & STAFF_FLAG_SHAPE_NOTES) && record->IsLoaded();
+    }
+    return true;
+}
+
+int32_t NtvPIStaff::GetFieldSize(int16_t id, uint16_t)
+{
+    switch (id) {
+    case 1:
+        return DataSize();
+    case 2:
+    case 3: {
+        LoadNames();
+        NtvPIText &text = id == 2 ? m_fullText : m_abbrevText;
+        return text.RawText().HasString() ? text.GetSerializedSize() : 1;
+    }
+    case 11:
+        return (flags & STAFF_FLAG_DRUM_STAFF) && m_drumStaff.IsLoaded() ? m_drumStaff.GetSerializedSize() : 1;
+    case 12:
+        return GetFontName(static_cast<int16_t>(fontNumber), nullptr, 0);
+    default:
+        if (!FieldRecord(id))
+            return 0;
+        return FieldPresent(id) ? FieldRecord(id)->DataSize() : 1;
+    }
+}
+
+int16_t NtvPIStaff::GetField(int16_t id, uint16_t serialVersion, void *buffer, int32_t length)
+{
+    if (!buffer || length <= 0)
+        return 0;
+    const int32_t size = GetFieldSize(id, serialVersion);
+    if (size <= 0)
+        return 0;
+    char *out = static_cast<char *>(buffer);
+    switch (id) {
+    case 1:
+        GetData(buffer, length);
+        return 1;
+    case 2:
+    case 3: {
+        NtvPIText &text = id == 2 ? m_fullText : m_abbrevText;
+        if (!text.RawText().HasString()) {
+            out[0] = '\0';
+            return 1;
+        }
+        if (!text.GetSerialized(buffer, length)) {
+            char message[64];
+            std::snprintf(message, sizeof(message), "GetSerialized failed for fieldID %d", id);
+            NtvPIAppError("NtvPIStaff::GetField", message).Raise();
+            return 0;
+        }
+        return 1;
+    }
+    case 11:
+        if (size == 1) {
+            out[0] = '\0';
+            return 1;
+        }
+        if (!m_drumStaff.GetSerialized(buffer, length)) {
+            NtvPIAppError("NtvPIStaff::GetField", "GetSerialized failed for m_drumStaff.").Raise();
+            return 0;
+        }
+        return 1;
+    case 12:
+        GetFontName(static_cast<int16_t>(fontNumber), out, length);
+        out[length - 1] = '\0';
+        return 1;
+    default:
+        if (!FieldPresent(id)) {
+            out[0] = '\0';
+            return 1;
+        }
+        FieldRecord(id)->GetData(buffer, length);
+        return 1;
+    }
+}
+
+int16_t NtvPIStaff::PutField(int16_t id, uint16_t, const void *buffer, int32_t length)
+{
+    switch (id) {
+    case 1:
+        SetStruct(buffer, length);
+        return 1;
+    case 2:
+    case 3: {
+        LoadNames();
+        NtvPIText &text = id == 2 ? m_fullText : m_abbrevText;
+        if (buffer && length > 11)
+            return text.PutSerialized(buffer, length);
+        return text.RawText().SetText("");
+    }
+    case 4:
+    case 5:
+        FieldRecord(id)->SetData(buffer, length);
+        return 1;
+    case 6:
+        if ((flags & STAFF_FLAG_FRET_INSTRUMENT) && length >= m_fretInstrument.DataSize())
+            m_fretInstrument.SetData(buffer, length);
+        return 1;
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+        LoadShapeNotes();
+        if ((flags & STAFF_FLAG_SHAPE_NOTES) && length >= FieldRecord(id)->DataSize())
+            FieldRecord(id)->SetData(buffer, length);
+        return 1;
+    case 11:
+        if ((flags & STAFF_FLAG_DRUM_STAFF) && buffer && length > 11)
+            return m_drumStaff.PutSerialized(buffer, length);
+        return 1;
+    case 12:
+        if (fontNumber != 0 && buffer && length > 0)
+            fontNumber = static_cast<uint16_t>(GetFontNumber(static_cast<const char *>(buffer), length));
+        return 1;
+    default:
+        return 0;
+    }
 }

@@ -53,6 +53,15 @@ public:
      *  the twelve link fields of this staff. */
     void SetStruct(const void *source, int32_t length) override;
 
+    /* ---- serial form (version 1): 1 the record, 2 and 3 the names, 4 and 5 their
+     * positions, 6 the fret instrument, 7 to 10 the shape notes, 11 the drum staff,
+     * 12 the name of the font at offset 6. An absent field is one empty string. ---- */
+
+    uint16_t SerialVersion() override;
+    int32_t GetFieldSize(int16_t id, uint16_t serialVersion) override;
+    int16_t GetField(int16_t id, uint16_t serialVersion, void *buffer, int32_t length) override;
+    int16_t PutField(int16_t id, uint16_t serialVersion, const void *buffer, int32_t length) override;
+
     void GetKeys(int16_t *keys) const override;
     void SetKeys(const int16_t *keys) override;
     int16_t KeySize() const override;
@@ -90,6 +99,10 @@ protected:
     void LoadDependents();
     /** The dependents' tags and numbers from the link fields. */
     void ComputeDependentKeys();
+    /** The record a fixed-size field copies (4 to 10); null for the others. */
+    NtvPIScoreData *FieldRecord(int16_t id);
+    /** Whether field id (4 to 10) is present: its record loaded, and its staff flag set. */
+    bool FieldPresent(int16_t id);
     /** Writes the record in the 66-byte layout (create or save). */
     int16_t WriteOldLayout(bool create);
 

@@ -5,6 +5,7 @@
 #include "plugin/data/NtvPIModule.h"
 #include "plugin/data/NtvPIScoreCache.h"
 #include "plugin/model/NtvPIRegion.h"
+#include "plugin/model/NtvPIStaffRaw.h"
 #include "plugin/model/NtvPIStaffStyle.h"
 #include "sdk/NtvVersion.h"
 
@@ -347,5 +348,37 @@ int16_t NtvPIStaffStyleAssign::CopyMeasOtherAttributes(const NtvPIMeasOther &sou
     if (span.endPos != kEndOfMeasure &&
         int64_t(span.endPos) + 1 >= int64_t(MeasureDuration(m_cmper1, span.endMeas)))
         span.endPos = kEndOfMeasure;
+    return 1;
+}
+
+int16_t NtvPIStaffStyleAssign::CacheDependents(NtvPIScoreCache &cache)
+{
+    NtvPIStaffRaw staff(m_cmper1);
+    if (NtvPIModule::HostVersion() < NTV_VERSION_0800)
+        staff.SetTag(0x4F034953u); /* O 03 I S: the raw staff of the older layout */
+    if (!staff.CacheReference(cache, 0, 1, 0))
+        return 0;
+    NtvPIStaffStyle ownStyle(style);
+    return ownStyle.CacheReference(cache, 1, 1, 0);
+}
+
+int16_t NtvPIStaffStyleAssign::CopyDependentStructs(const NtvPIScoreData &sourceRecord, NtvPIScoreCache &cache,
+                                                    int16_t alwaysCopy)
+{
+    const NtvPIStaffStyleAssign *source = dynamic_cast<const NtvPIStaffStyleAssign *>(&sourceRecord);
+    if (!source) {
+        NtvPIAppError("NtvPIStaffStyleAssign::CopyDependentStructs(const NtvPIScoreData &, NtvPIScoreCache &, const "
+                      "short)",
+                      "dynamic_cast failed.")
+            .Raise();
+        return 0;
+    }
+    if (source->style == 0 || source->style == -1)
+        return 1;
+    NtvPIStaffStyle from(source->style);
+    NtvPIStaffStyle copy(-1);
+    if (!copy.CopyWithDependents(from, cache, alwaysCopy, 1, nullptr, 1))
+        return 0;
+    style = copy.Cmper1();
     return 1;
 }

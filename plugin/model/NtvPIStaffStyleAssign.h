@@ -30,6 +30,12 @@ public:
     /** Removes the part inside the target region (all without one), keeping the shoulders. */
     int16_t Delete() override;
 
+    /** Caches the staff's raw record and the style with its dependents. */
+    int16_t CacheDependents(NtvPIScoreCache &cache) override;
+    /** Copies the source's style with its dependents into this document (reusing an
+     *  equal one); the style number takes the copy's. */
+    int16_t CopyDependentStructs(const NtvPIScoreData &source, NtvPIScoreCache &cache, int16_t alwaysCopy) override;
+
     /** The start measure of GetRegion(clip). */
     uint16_t MeasNum() const override;
     int16_t LoadInMeasure(int16_t measure, int16_t staff) override;

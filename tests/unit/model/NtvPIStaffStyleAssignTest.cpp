@@ -9,6 +9,7 @@
 #include <ostream>
 #include <vector>
 
+#include "plugin/data/NtvPIScoreCache.h"
 #include "plugin/model/NtvPIRegion.h"
 #include "plugin/model/NtvPIStaffStyle.h"
 #include "plugin/model/NtvPIStaffStyleAssign.h"
@@ -318,6 +319,30 @@ TEST_F(NtvPIStaffStyleAssignTest, TargetRegionsClipTheSpanAndMoveCopies)
     EXPECT_EQ(untargeted.CopyMeasOtherAttributes(from, 0, 1, 1), 0);
     EXPECT_EQ(untargeted.IsOutsideTargetRegion(), 1);
     EXPECT_FALSE(NtvPIException::HasPending());
+}
+
+TEST_F(NtvPIStaffStyleAssignTest, ACopyToAnotherDocumentBringsItsStyle)
+{
+    PutSpans({{kAbbrev, 2, 0, 4, kEnd}});
+    NtvPIStaffStyleAssign source(1, 0, 3, nullptr, nullptr);
+    ASSERT_EQ(source.Load(), 1);
+    NtvPIScoreCache cache(static_cast<int16_t>(DocumentId()));
+    ASSERT_EQ(source.CacheThis(cache, 1, 1), 1);
+
+    const int32_t second = AddDocument();
+    Host().SetCurrentDocument(second);
+    NtvHostDocument &there = *Host().Document(second);
+    there.SetMeasureCount(12);
+    there.SetStaffList(0, {1});
+    there.RawPut(TAG_STAFF, {1, 0}, Bytes(sizeof(EDTStaffSpec2003), 1));
+    NtvPIStaffStyleAssign copy(1, -1, 3, nullptr, nullptr);
+    ASSERT_EQ(copy.CopyWithDependents(source, cache, 0, 0, nullptr, 1), 1); /* keys kept: its staff */
+    EXPECT_EQ(copy.style, 1); /* the first style of the new document */
+    const auto style = there.RawGet(TAG_STAFF_STYLE, {1, 0});
+    ASSERT_TRUE(style.has_value());
+    EXPECT_STREQ(reinterpret_cast<const char *>(style->data() + 96), "style 1");
+    EXPECT_TRUE(there.RawGet(TAG_STYLE_ASSIGN, {1, 0}).has_value());
+    EXPECT_FALSE(NtvPIException::HasPending()) << (NtvPIException::HasPending() ? NtvPIException::Pending()->Location() : "");
 }
 
 } // namespace

@@ -170,6 +170,43 @@ TEST_F(NtvPIStaffTest, DeleteTakesTheNamesAndPositionsWithIt)
     EXPECT_FALSE(Get(TAG_STAFF_FULL_POS, {1, 0}).has_value());
 }
 
+TEST_F(NtvPIStaffTest, TheSerialFormCarriesNamesPositionsAndTheFontByName)
+{
+    Doc().AddFont(3, "Times");
+    Doc().AddFont(8, "Garamond");
+    Bytes record = StaffRecord();
+    SetWord(record, 6, 3);
+    SetWord(record, 30, static_cast<uint16_t>(Doc().AddTextBlock("^font(Times)Flute")));
+    SetWord(record, 22, 0x0100);
+    Put(TAG_STAFF, {1, 0}, record);
+    Put(TAG_STAFF_FULL_POS, {1, 0}, Position(-30, NAMEPOS_FLAG_OWN));
+    NtvPIStaff source(1, 0, 1);
+    std::vector<uint8_t> block(static_cast<size_t>(source.GetSerializedSize()));
+    ASSERT_EQ(source.GetSerialized(block.data(), static_cast<int32_t>(block.size())), 1);
+
+    /* Into another document, whose font table numbers Times otherwise. */
+    const int32_t second = AddDocument();
+    Host().SetCurrentDocument(second);
+    NtvHostDocument &there = *Host().Document(second);
+    there.AddFont(5, "Times");
+    Bytes other = StaffRecord();
+    SetWord(other, 6, 1);
+    SetWord(other, 32, static_cast<uint16_t>(there.AddTextBlock("Old")));
+    there.RawPut(TAG_STAFF, {4, 0}, other);
+    NtvPIStaff target(4, 0, 1);
+    ASSERT_EQ(target.PutAndCommitSerialized(block.data(), static_cast<int32_t>(block.size()), 0, 1, 0, nullptr, 0), 1);
+
+    const Bytes stored = *there.RawGet(TAG_STAFF, {4, 0});
+    EXPECT_EQ(Word(stored, 22), 0x0100);
+    EXPECT_EQ(Word(stored, 6), 5); /* the font by name */
+    EXPECT_EQ(there.TextBlockText(static_cast<int16_t>(Word(stored, 30))), "^font(Times)Flute");
+    EXPECT_EQ(Word(stored, 32), 0); /* the source had no abbreviated name */
+    MyEDTNamePos pos;
+    std::memcpy(&pos, there.RawGet(TAG_STAFF_FULL_POS, {4, 0})->data(), sizeof(pos));
+    EXPECT_EQ(pos.horizontal, -30); /* under this staff's own number */
+    EXPECT_FALSE(NtvPIException::HasPending());
+}
+
 class NtvPIStaffOldLayoutTest : public NtvPIStaffTest {
 protected:
     uint32_t FixtureHostVersion() const override { return 0x07000000; }

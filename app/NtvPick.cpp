@@ -7,6 +7,7 @@
 #include "app/NtvAppError.h"
 #include "app/NtvModuleLoader.h"
 #include "app/NtvRegistrySession.h"
+#include "host/NtvHostDialog.h"
 #include "sdk/NtvMenuItem.h"
 #include "winapi/NtvWin.h"
 #include "winapi/NtvWinStandIn.h"
@@ -146,6 +147,7 @@ NtvPickOutcome NtvPick::Run(NtvHost &host, const NtvPickOptions &options)
         host.FailCall(name, host.CallCount(name) + k);
     if (options.shift)
         SetShift(true);
+    const int32_t dialogsBefore = host.CallCount("FX_Dialog");
     outcome.result = module.Invoke(host.FrameWindow(), options.menuIndex, outcome.hadSelection ? &selection : nullptr,
                                    &document);
     if (options.shift)
@@ -157,6 +159,11 @@ NtvPickOutcome NtvPick::Run(NtvHost &host, const NtvPickOptions &options)
     if (options.undo && host.LastEditState() == NtvHostEditState::Ended)
         host.Undo();
     module.Terminate(0);
+    /* A question nobody could see is no answer: the run stops, its outputs unwritten. */
+    if (host.CallCount("FX_Dialog") > dialogsBefore && !NtvHostDialog::DisplayAvailable())
+        throw NtvAppError("no display is available to show the module's question (on Windows a question needs a "
+                          "desktop; under Wine, run inside xvfb-run -a)",
+                          3);
     session.Finish();
 
     outcome.editDescription = host.LastEditName();

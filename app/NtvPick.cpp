@@ -152,6 +152,11 @@ NtvPickOutcome NtvPick::Run(NtvHost &host, const NtvPickOptions &options)
                                    &document);
     if (options.shift)
         SetShift(false);
+    /* A question nobody could see is no answer: the run stops, its outputs unwritten. */
+    if (host.CallCount("FX_Dialog") > dialogsBefore && !NtvHostDialog::DisplayAvailable())
+        throw NtvAppError("no display is available to show the module's question (on Windows a question needs a "
+                          "desktop; under Wine, run inside xvfb-run -a)",
+                          3);
     if (host.EditOpen()) {
         outcome.leftOpen = true;
         host.CancelEdit();
@@ -159,11 +164,6 @@ NtvPickOutcome NtvPick::Run(NtvHost &host, const NtvPickOptions &options)
     if (options.undo && host.LastEditState() == NtvHostEditState::Ended)
         host.Undo();
     module.Terminate(0);
-    /* A question nobody could see is no answer: the run stops, its outputs unwritten. */
-    if (host.CallCount("FX_Dialog") > dialogsBefore && !NtvHostDialog::DisplayAvailable())
-        throw NtvAppError("no display is available to show the module's question (on Windows a question needs a "
-                          "desktop; under Wine, run inside xvfb-run -a)",
-                          3);
     session.Finish();
 
     outcome.editDescription = host.LastEditName();

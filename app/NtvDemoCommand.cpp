@@ -1,13 +1,14 @@
 #include "app/NtvDemoCommand.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sys/stat.h>
 
 #include "app/NtvAppError.h"
 #include "app/NtvDemoScore.h"
+#include "app/NtvOutputFiles.h"
 #include "app/NtvPick.h"
 #include "app/NtvReport.h"
+#include "host/NtvCodePage.h"
 #include "host/NtvDrawing.h"
 #include "host/NtvHost.h"
 #include "host/NtvScoreFile.h"
@@ -37,7 +38,7 @@ int NtvDemoCommand::Run(NtvAppArgs &args)
         if (word == "--host-version")
             options.hostVersion = NtvAppArgs::ParseVersion(word, args.Value(word));
         else if (word == "--svg")
-            svg = args.Value(word);
+            svg = args.Path(word);
         else
             NtvAppArgs::Unknown("demo", word);
     }
@@ -48,13 +49,13 @@ int NtvDemoCommand::Run(NtvAppArgs &args)
     std::string error;
     std::vector<int32_t> opened;
     if (!NtvScoreFile::LoadText(host, NtvDemoScore::Text(), NtvDemoScore::Name(), options.hostVersion, error, &opened))
-        throw NtvAppError(error);
+        throw NtvAppError(error, NtvAppError::kCannotHere);
     NtvHostDocument &document = *host.Document(opened.front());
     const bool pageViewOfScore = host.PageView() && host.PartId() <= 0;
 
     const std::vector<NtvDrawnSystem> before = NtvDrawing::Systems(document, pageViewOfScore);
     if (before.size() < 2)
-        throw NtvAppError(std::string(NtvDemoScore::Name()) + " has fewer than two systems");
+        throw NtvAppError(std::string(NtvDemoScore::Name()) + " has fewer than two systems", NtvAppError::kCannotHere);
     const size_t middle = before.size() / 2;
     const NtvDrawnSystem &target = before[middle];
 
@@ -70,29 +71,23 @@ int NtvDemoCommand::Run(NtvAppArgs &args)
     std::fputs(line, stdout);
     std::printf("Picking Longtitle at measure %d, the first measure of system %d.\n\n", target.firstMeasure,
                 target.number);
-    std::printf("Before the pick:\n%s\n", NtvDrawing::Text(OneSystem(before, middle)).c_str());
+    std::printf("Before the pick:\n%s\n", NtvCodePage::ToUtf8(NtvDrawing::Text(OneSystem(before, middle))).c_str());
     std::fflush(stdout);
 
     const NtvPickOutcome outcome = NtvPick::Run(host, options);
     const std::vector<NtvDrawnSystem> after = NtvDrawing::Systems(document, pageViewOfScore);
     std::printf("%s\nAfter the pick:\n%s\n", NtvReport::Summary(outcome).c_str(),
-                NtvDrawing::Text(OneSystem(after, middle)).c_str());
+                NtvCodePage::ToUtf8(NtvDrawing::Text(OneSystem(after, middle))).c_str());
 
     const std::string title = "System " + std::to_string(target.number) + " of " + NtvDemoScore::Name();
     const std::string picture =
         NtvDrawing::Svg({{title + ", before the pick", OneSystem(before, middle)},
                          {title + ", after the pick (" + outcome.editDescription + ", " + outcome.editState + ")",
                           OneSystem(after, middle)}});
-    std::ofstream out(svg, std::ios::binary | std::ios::trunc);
-    out << picture;
-    out.flush();
-    if (!out)
-        throw NtvAppError("cannot write the picture " + svg);
+    NtvOutputFiles outputs;
+    outputs.Add(svg, picture, "picture");
+    outputs.Commit();
     std::printf("The picture is in %s (open it in a web browser).\n", svg.c_str());
     std::fflush(stdout);
-    if (outcome.result != 1) {
-        std::fprintf(stderr, "notavia: the pick changed nothing (result %d)\n", outcome.result);
-        return 4;
-    }
-    return 0;
+    return outcome.changed ? NtvAppError::kDone : NtvAppError::kChangedNothing;
 }

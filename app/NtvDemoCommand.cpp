@@ -8,7 +8,6 @@
 #include "app/NtvOutputFiles.h"
 #include "app/NtvPick.h"
 #include "app/NtvReport.h"
-#include "host/NtvCodePage.h"
 #include "host/NtvDrawing.h"
 #include "host/NtvHost.h"
 #include "host/NtvScoreFile.h"
@@ -71,13 +70,13 @@ int NtvDemoCommand::Run(NtvAppArgs &args)
     std::fputs(line, stdout);
     std::printf("Picking Longtitle at measure %d, the first measure of system %d.\n\n", target.firstMeasure,
                 target.number);
-    std::printf("Before the pick:\n%s\n", NtvCodePage::ToUtf8(NtvDrawing::Text(OneSystem(before, middle))).c_str());
+    std::printf("Before the pick:\n%s\n", NtvDrawing::Text(OneSystem(before, middle)).c_str());
     std::fflush(stdout);
 
     const NtvPickOutcome outcome = NtvPick::Run(host, options);
     const std::vector<NtvDrawnSystem> after = NtvDrawing::Systems(document, pageViewOfScore);
     std::printf("%s\nAfter the pick:\n%s\n", NtvReport::Summary(outcome).c_str(),
-                NtvCodePage::ToUtf8(NtvDrawing::Text(OneSystem(after, middle))).c_str());
+                NtvDrawing::Text(OneSystem(after, middle)).c_str());
 
     const std::string title = "System " + std::to_string(target.number) + " of " + NtvDemoScore::Name();
     const std::string picture =

@@ -108,8 +108,15 @@ void NtvModuleLoader::Load() {
 #if defined(_WIN32)
     HMODULE module = LoadLibraryA(m_path.c_str());
     if (!module) {
-        throw NtvAppError("cannot load the module " + m_path + " (Windows error " +
-                          std::to_string(GetLastError()) + ")",
+        const DWORD error = GetLastError();
+        char reason[512] = {0};
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, reason,
+                       sizeof reason, nullptr);
+        std::string why = reason;
+        while (!why.empty() && (why.back() == '\n' || why.back() == '\r' || why.back() == '.'))
+            why.pop_back();
+        throw NtvAppError("cannot load the module " + m_path + ": " + (why.empty() ? "unknown error" : why) +
+                              " (Windows error " + std::to_string(error) + ")",
                           NtvAppError::kCannotHere);
     }
     m_library = module;

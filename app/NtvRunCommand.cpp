@@ -8,7 +8,6 @@
 #include "app/NtvPick.h"
 #include "app/NtvReport.h"
 #include "app/NtvSelectionSpec.h"
-#include "host/NtvCodePage.h"
 #include "host/NtvDrawing.h"
 #include "host/NtvHost.h"
 #include "host/NtvScoreFile.h"
@@ -151,7 +150,7 @@ int NtvRunCommand::Run(NtvAppArgs &args)
         outputs.Add(svg, picture, "picture");
     outputs.Commit();
     if (render == "text")
-        std::fputs(NtvCodePage::ToUtf8(NtvDrawing::Text(systems)).c_str(), stdout);
+        std::fputs(NtvDrawing::Text(systems).c_str(), stdout);
     else if (render == "svg")
         std::fputs(picture.c_str(), stdout);
     std::fflush(stdout);

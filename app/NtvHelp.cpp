@@ -1,5 +1,6 @@
 #include "app/NtvHelp.h"
 
+#include <cctype>
 #include <cstring>
 
 #ifndef NTV_PROGRAM_VERSION
@@ -79,8 +80,7 @@ const Page kPages[] = {
      "                      what it does\n"
      "  --fault FUNCTION:K  make the K-th call (from 1) of the host function FUNCTION (FX_SaveEData)\n"
      "                      fail during the pick, to see how the module copes\n"
-     "  --missing FUNCTION  hide the host function FUNCTION from the module, as an older host lacks it\n"
-     "Every output is written only when all of them can be: a failed run leaves every file as it was.\n",
+     "  --missing FUNCTION  hide the host function FUNCTION from the module, as an older host lacks it\n",
      true},
     {"render", "prints what the host draws for a score file, without the module",
      "notavia render SCORE [--host-version V] [--svg FILE]",
@@ -131,7 +131,9 @@ std::string NtvHelp::Command(const std::string &name) {
     if (!page) {
         return {};
     }
-    std::string text = "Usage: " + std::string(page->usage) + "\n\n" + page->summary + ".\n\nOptions:\n";
+    std::string summary = page->summary;
+    summary[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(summary[0])));
+    std::string text = "Usage: " + std::string(page->usage) + "\n\n" + summary + ".\n\nOptions:\n";
     text += page->options;
     if (Uses(*page, "--host-version")) {
         text += kHostVersion;
@@ -140,6 +142,10 @@ std::string NtvHelp::Command(const std::string &name) {
         text += kSelect;
     }
     text += "  --help, -h          show this help\n";
+    if (page->pick) {
+        text += "\nThe files a run writes are written only when all of them can be: a failed run\n"
+                "leaves every file as it was, and a replaced file keeps its mode.\n";
+    }
     text += page->pick ? std::string("\n") + kExitStatus
                        : "\nExit status: 0 done, 2 bad usage or input (or a file that cannot be read or written),\n"
                          "3 the program cannot do its job here (the module does not load).\n";

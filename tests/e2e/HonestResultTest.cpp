@@ -69,7 +69,7 @@ protected:
         static std::optional<json> records;
         if (!records) {
             const NtvE2E::RunResult run = Pick({"--menu", "7"});
-            EXPECT_TRUE(run.status == 0 || run.status == 1) << run;
+            EXPECT_EQ(run.status, 1) << run;
             records = NtvE2E::ReadJson(Path("out.json"))["records"];
         }
         return *records;
@@ -86,7 +86,7 @@ TEST_P(HonestResult, OneMessageAndNothingChanged)
     if (c.registryValue)
         NtvE2E::WriteText(Path("prefs.reg"), RegistryWithSaved(c.registryValue));
     const NtvE2E::RunResult run = Pick(c.args);
-    EXPECT_TRUE(run.status == 0 || run.status == 1) << "the pick ran and changed nothing" << run;
+    EXPECT_EQ(run.status, 1) << "the pick ran and changed nothing" << run;
     const json report = NtvE2E::ReadJson(Path("report.json"));
     EXPECT_EQ(report["result"], 0) << run;
     ASSERT_EQ(report["alerts"].size(), 1u) << run;

@@ -140,6 +140,17 @@ private:
     NtvPIDrumStaff m_drum;
 };
 
+/* Whether a put takes the group of field id: only one in force in style. One that is
+ * not puts nothing, and a name or fret instrument then refers to none. */
+bool TakesGroup(EDTStaffStyle2010 &style, int16_t id)
+{
+    if (StyleDependents::InForce(style, id))
+        return true;
+    if (uint16_t *number = StyleDependents::NumberField(style, id))
+        *number = 0;
+    return false;
+}
+
 /* Puts a content that GetContents gave into record at its keys (which stay) and commits
  * it; the single zero byte of no record puts nothing. */
 int16_t PutContentAtKeys(NtvPIScoreData &record, const void *buffer, int32_t length)
@@ -195,10 +206,7 @@ int16_t NtvPIStaffStyle::Load()
     NtvPIStaffStyle2003 old(m_cmper1);
     if (!old.Load())
         return 0;
-    FromOldLayout(old.Record(), Record());
-    m_loaded = 1;
-    m_docID = CurrentDocID();
-    return 1;
+    return TakeOldRecord(old);
 }
 
 int16_t NtvPIStaffStyle::LoadNext()
@@ -212,6 +220,11 @@ int16_t NtvPIStaffStyle::LoadNext()
         Reset(-1);
         return 0;
     }
+    return TakeOldRecord(old);
+}
+
+int16_t NtvPIStaffStyle::TakeOldRecord(const NtvPIStaffStyle2003 &old)
+{
     m_cmper1 = old.Cmper1();
     m_inci = old.Inci();
     FromOldLayout(old.Record(), Record());
@@ -426,15 +439,11 @@ int16_t NtvPIStaffStyle::PutSerializedDependentStruct(int16_t id, uint16_t, cons
 {
     if (id < StyleDependents::kFirstId || id > StyleDependents::kLastId)
         return 0;
-    uint16_t *number = StyleDependents::NumberField(Record(), id);
-    if (!StyleDependents::InForce(Record(), id)) {
-        if (number)
-            *number = 0;
+    if (!TakesGroup(Record(), id))
         return 1;
-    }
     StyleDependents dependents(Record(), m_cmper1);
     NtvPIScoreData &record = dependents.Record(id);
-    if (number) {
+    if (uint16_t *number = StyleDependents::NumberField(Record(), id)) {
         StyleDependents work(Record(), m_cmper1);
         *number = static_cast<uint16_t>(record.PutContents(buffer, length, &work.Record(id), 1));
         return *number != 0 || length <= 1 ? 1 : 0;
@@ -450,12 +459,8 @@ int16_t NtvPIStaffStyle::PutSerializedDependentStructToCache(int16_t id, uint16_
 {
     if (id < StyleDependents::kFirstId || id > StyleDependents::kLastId)
         return 0;
-    uint16_t *number = StyleDependents::NumberField(Record(), id);
-    if (!StyleDependents::InForce(Record(), id)) {
-        if (number)
-            *number = 0;
+    if (!TakesGroup(Record(), id))
         return 1;
-    }
     StyleDependents dependents(Record(), m_cmper1);
     NtvPIScoreData &record = dependents.Record(id);
     if (record.Cmper1() == 0 || record.Cmper1() == -1 || !buffer || length <= 1)

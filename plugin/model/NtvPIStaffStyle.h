@@ -15,6 +15,7 @@
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"
 
+class NtvPIStaffStyle2003;
 class NtvPIText;
 class NtvPINamePos;
 
@@ -89,6 +90,8 @@ public:
 
 private:
     static bool OldHost();
+    /** This handle becomes the loaded 132-byte record old, converted. */
+    int16_t TakeOldRecord(const NtvPIStaffStyle2003 &old);
     int16_t Compare(const NtvPIScoreData &other, NtvPIScoreCache &cache, int16_t exactTexts,
                     const char *location) const;
     /** Copies the keyed dependents a copy noted, now that this style has a number. */

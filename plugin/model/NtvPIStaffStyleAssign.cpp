@@ -170,44 +170,9 @@ int16_t NtvPIStaffStyleAssign::Create()
         }
     }
 
-    /* Join with a span of the same style that the new one continues. */
-    NtvPIStaffStyleAssign c(m_cmper1, -1, m_copyFlags, nullptr, nullptr);
-    while (c.LoadNextInci()) {
-        if (c.style != style)
-            continue;
-        NtvPIRegion r3;
-        c.GetRegion(r3, 1);
-        if (!r.StartTouches(r3, m_cmper1))
-            continue;
-        span.startMeas = c.span.startMeas;
-        span.startPos = c.span.startPos;
-        if (r3.Contains(r)) {
-            span.endMeas = c.span.endMeas;
-            span.endPos = c.span.endPos;
-        }
-        if (!c.NtvPIScoreData::Delete()) {
-            NtvPIAppError(kCreateLocation, "Unable to delete left shoulder.").Raise();
-            return 0;
-        }
-        break;
-    }
-    /* Join with a span of the same style that continues the new one. */
-    NtvPIStaffStyleAssign d(m_cmper1, -1, m_copyFlags, nullptr, nullptr);
-    while (d.LoadNextInci()) {
-        if (d.style != style)
-            continue;
-        NtvPIRegion r4;
-        d.GetRegion(r4, 1);
-        if (!r.EndTouches(r4, m_cmper1))
-            continue;
-        span.endMeas = d.span.endMeas;
-        span.endPos = d.span.endPos;
-        if (!d.NtvPIScoreData::Delete()) {
-            NtvPIAppError(kCreateLocation, "Unable to delete right shoulder.").Raise();
-            return 0;
-        }
-        break;
-    }
+    /* Join with spans of the same style that the new one continues or that continue it. */
+    if (!JoinTouching(r, true) || !JoinTouching(r, false))
+        return 0;
 
     /* The first assignment that sorts after the new one is where it belongs. */
     int16_t place = -1;
@@ -241,6 +206,45 @@ int16_t NtvPIStaffStyleAssign::Create()
     return Load();
 }
 
+int16_t NtvPIStaffStyleAssign::JoinTouching(const NtvPIRegion &r, bool onLeft)
+{
+    NtvPIStaffStyleAssign other(m_cmper1, -1, m_copyFlags, nullptr, nullptr);
+    while (other.LoadNextInci()) {
+        if (other.style != style)
+            continue;
+        NtvPIRegion theirs;
+        other.GetRegion(theirs, 1);
+        if (onLeft ? !r.StartTouches(theirs, m_cmper1) : !r.EndTouches(theirs, m_cmper1))
+            continue;
+        if (onLeft) {
+            span.startMeas = other.span.startMeas;
+            span.startPos = other.span.startPos;
+        }
+        if (!onLeft || theirs.Contains(r)) {
+            span.endMeas = other.span.endMeas;
+            span.endPos = other.span.endPos;
+        }
+        if (!other.NtvPIScoreData::Delete()) {
+            NtvPIAppError(kCreateLocation, onLeft ? "Unable to delete left shoulder." : "Unable to delete right shoulder.")
+                .Raise();
+            return 0;
+        }
+        return 1;
+    }
+    return 1;
+}
+
+bool NtvPIStaffStyleAssign::MakeShoulder(const NtvPIRegion &full, const NtvPIRegion &cut, bool onLeft,
+                                         NtvPIStaffStyleAssign &shoulder) const
+{
+    NtvPIRegion part(full);
+    if (onLeft ? !part.EndBefore(cut, m_cmper1) : !part.StartAfter(cut, m_cmper1))
+        return false;
+    shoulder.CopyAttributes(*this);
+    part.GetMeasRange(shoulder.span);
+    return true;
+}
+
 int16_t NtvPIStaffStyleAssign::Delete()
 {
     NtvPIStaffStyle ownStyle(style);
@@ -252,20 +256,10 @@ int16_t NtvPIStaffStyleAssign::Delete()
     if (whole)
         WidenToWholeMeasures(cut);
 
-    NtvPIRegion left(full);
-    const bool hasLeft = left.EndBefore(cut, m_cmper1);
     NtvPIStaffStyleAssign p(m_cmper1, -1, 3, nullptr, nullptr);
-    if (hasLeft) {
-        p.CopyAttributes(*this);
-        left.GetMeasRange(p.span);
-    }
-    NtvPIRegion right(full);
-    const bool hasRight = right.StartAfter(cut, m_cmper1);
+    const bool hasLeft = MakeShoulder(full, cut, true, p);
     NtvPIStaffStyleAssign q(m_cmper1, -1, 3, nullptr, nullptr);
-    if (hasRight) {
-        q.CopyAttributes(*this);
-        right.GetMeasRange(q.span);
-    }
+    const bool hasRight = MakeShoulder(full, cut, false, q);
 
     if (!NtvPIScoreData::Delete())
         return 0;

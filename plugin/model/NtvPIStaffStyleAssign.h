@@ -66,6 +66,15 @@ public:
     int16_t CopyFlags() const { return m_copyFlags; }
 
 protected:
+    /** Takes in the first span of this style that touches r on the left (its start, and
+     *  its end when it holds r) or on the right (its end), deleting it; 0 when the delete
+     *  fails. Both compare with r, the new span as it came. */
+    int16_t JoinTouching(const NtvPIRegion &r, bool onLeft);
+    /** The part of full before (onLeft) or after cut, as shoulder, a copy of this record;
+     *  false when there is none. */
+    bool MakeShoulder(const NtvPIRegion &full, const NtvPIRegion &cut, bool onLeft,
+                      NtvPIStaffStyleAssign &shoulder) const;
+
     int16_t m_copyFlags;
 };
 

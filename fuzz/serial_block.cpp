@@ -5,7 +5,8 @@
  *
  * Input: one byte choosing the kind, then the block. A block refused with an error is
  * refused before anything is put (the record keeps its bytes); a block that is put
- * must write back to a block that puts the same record again.
+ * must write back to a block that puts back, and from the second writing on to one
+ * that puts the same record again.
  */
 #include <cstdint>
 #include <cstring>
@@ -28,7 +29,7 @@ std::unique_ptr<NtvPIScoreData> MakeRecord(uint8_t kind)
 {
     switch (kind % 3) {
     case 0:
-        return std::make_unique<NtvPIMeas>(int16_t(2));
+        return std::make_unique<NtvPIMeas>(int16_t(-1)); /* -1: the constructor loads nothing */
     case 1:
         return std::make_unique<NtvPIMeasNumberRegion>(int16_t(1));
     default:
@@ -47,6 +48,18 @@ void Prefill(NtvPIScoreData &record)
 {
     Bytes fill(record.DataSize() > 0 ? static_cast<size_t>(record.DataSize()) : 8, 0x5A);
     record.SetData(fill.data(), static_cast<int32_t>(fill.size()));
+}
+
+/* A record of the kind put from the block that record writes; the put must succeed. */
+std::unique_ptr<NtvPIScoreData> RoundTrip(NtvPIScoreData &record, uint8_t kind)
+{
+    Bytes block(static_cast<size_t>(record.GetSerializedSize()));
+    NtvFuzzCheck(record.GetSerialized(block.data(), static_cast<int32_t>(block.size())) == 1,
+                 "a put record does not write its block");
+    std::unique_ptr<NtvPIScoreData> copy = MakeRecord(kind);
+    NtvFuzzCheck(copy->PutSerialized(block.data(), static_cast<int32_t>(block.size())) == 1,
+                 "a written block does not put back");
+    return copy;
 }
 
 } // namespace
@@ -70,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     std::unique_ptr<NtvPIScoreData> record = MakeRecord(kind);
     Prefill(*record);
+    NtvPIException::DiscardPending();
     const Bytes before = Contents(*record);
     const int16_t put = record->PutSerialized(block.empty() ? nullptr : block.data(), blockSize);
     if (!put && NtvPIException::HasPending())
@@ -77,14 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     NtvPIException::DiscardPending();
 
     if (put) {
-        Bytes again(static_cast<size_t>(record->GetSerializedSize()));
-        NtvFuzzCheck(record->GetSerialized(again.data(), static_cast<int32_t>(again.size())) == 1,
-                     "a put record does not write its block");
-        std::unique_ptr<NtvPIScoreData> copy = MakeRecord(kind);
-        NtvFuzzCheck(copy->PutSerialized(again.data(), static_cast<int32_t>(again.size())) == 1,
-                     "a written block does not put back");
-        NtvFuzzCheck(Contents(*copy) == Contents(*record), "a written block puts other data");
-        NtvFuzzCheck(copy->Version() == record->Version(), "a written block puts another version word");
+        /* A font this document does not know travels as no font, so the first written
+         * block may put other data; from then on a block must put what wrote it. */
+        std::unique_ptr<NtvPIScoreData> once = RoundTrip(*record, kind);
+        std::unique_ptr<NtvPIScoreData> twice = RoundTrip(*once, kind);
+        NtvFuzzCheck(Contents(*twice) == Contents(*once), "a written block puts other data");
+        NtvFuzzCheck(twice->Version() == record->Version(), "a written block puts another version word");
         NtvPIException::DiscardPending();
     }
 

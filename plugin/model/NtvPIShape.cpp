@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "plugin/data/NtvPIAppError.h"
+#include "plugin/data/NtvPILittleEndian.h"
 #include "plugin/model/NtvPIRawShape.h"
 
 namespace {
@@ -15,16 +16,6 @@ constexpr int32_t kDataCountAt = 62;
 /* Bytes of an entry that the comparison reads. */
 constexpr int32_t kInstructionRead = 6;
 constexpr int32_t kDataRead = 8;
-
-uint16_t Word(const uint8_t *p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-int32_t Long(const uint8_t *p)
-{
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
 
 float Float(const uint8_t *p)
 {
@@ -50,10 +41,10 @@ Lists ReadLists(const uint8_t *shape, int32_t size)
     Lists lists;
     if (size < NtvPIShape::kHeaderSize)
         return lists;
-    lists.instructionsAt = Long(shape + kInstructionsAt);
-    lists.dataAt = Long(shape + kDataAt);
-    lists.instructionCount = Long(shape + kInstructionCountAt);
-    lists.dataCount = Long(shape + kDataCountAt);
+    lists.instructionsAt = TSFX_ReadLE32(shape + kInstructionsAt);
+    lists.dataAt = TSFX_ReadLE32(shape + kDataAt);
+    lists.instructionCount = TSFX_ReadLE32(shape + kInstructionCountAt);
+    lists.dataCount = TSFX_ReadLE32(shape + kDataCountAt);
     if (lists.instructionCount < 0 || lists.dataCount < 0)
         return lists;
     /* A list with bytes must have entries to divide them among, and the reverse. */
@@ -119,7 +110,7 @@ int16_t NtvPIShape::IsSame(const NtvPIScoreData &other, NtvPIScoreCache &) const
     const uint8_t *theirs = shape->data();
     if (!mine || !theirs)
         return mine == theirs ? 1 : 0;
-    if (n >= 2 && (Word(mine) == 0) != (Word(theirs) == 0))
+    if (n >= 2 && (TSFX_ReadLE16(mine) == 0) != (TSFX_ReadLE16(theirs) == 0))
         return 0;
     const int32_t headerEnd = n < kHeaderSize ? n : kHeaderSize;
     if (headerEnd > 2 && std::memcmp(mine + 2, theirs + 2, static_cast<size_t>(headerEnd - 2)) != 0)
@@ -132,13 +123,13 @@ int16_t NtvPIShape::IsSame(const NtvPIScoreData &other, NtvPIScoreCache &) const
     for (int32_t i = 0; i < a.instructionCount; ++i) {
         const uint8_t *x = mine + a.instructionsAt + i * a.instructionSize;
         const uint8_t *y = theirs + b.instructionsAt + i * b.instructionSize;
-        if (Word(x) != Word(y) || x[3] != y[3] || Word(x + 4) != Word(y + 4))
+        if (TSFX_ReadLE16(x) != TSFX_ReadLE16(y) || x[3] != y[3] || TSFX_ReadLE16(x + 4) != TSFX_ReadLE16(y + 4))
             return 0;
     }
     for (int32_t i = 0; i < a.dataCount; ++i) {
         const uint8_t *x = mine + a.dataAt + i * a.dataSize;
         const uint8_t *y = theirs + b.dataAt + i * b.dataSize;
-        if (!(Float(x) == Float(y)) || Long(x + 4) != Long(y + 4))
+        if (!(Float(x) == Float(y)) || TSFX_ReadLE32(x + 4) != TSFX_ReadLE32(y + 4))
             return 0;
         if (a.dataSize > 8 && (x[8] == 0) != (y[8] == 0))
             return 0;

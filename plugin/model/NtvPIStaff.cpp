@@ -6,6 +6,7 @@
 #include "plugin/data/NtvPIAppError.h"
 #include "plugin/data/NtvPICreateEDataFailed.h"
 #include "plugin/data/NtvPIHost.h"
+#include "plugin/data/NtvPILittleEndian.h"
 #include "plugin/data/NtvPILoadEDataFailed.h"
 #include "plugin/data/NtvPIModule.h"
 #include "plugin/data/NtvPISaveEDataFailed.h"
@@ -22,17 +23,11 @@ constexpr size_t kLinkOffsets[] = {30, 32, 46, 72, 74, 76, 78, 80, 82, 84, 86, 8
 
 uint16_t Get16(const uint8_t *record, size_t offset)
 {
-    uint16_t value;
-    std::memcpy(&value, record + offset, sizeof(value));
-    return value;
+    return TSFX_ReadLE16(record + offset);
 }
 void Put16(uint8_t *record, size_t offset, uint16_t value)
 {
-    std::memcpy(record + offset, &value, sizeof(value));
-}
-void Put32(uint8_t *record, size_t offset, uint32_t value)
-{
-    std::memcpy(record + offset, &value, sizeof(value));
+    TSFX_WriteLE16(record + offset, value);
 }
 
 bool OldLayoutHost()
@@ -134,8 +129,8 @@ void NtvPIStaff::WidenOldLayout(uint8_t *record)
     std::memcpy(record + 96, old + 60, 2);
     std::memcpy(record + 98, old + 62, 4);
     Put16(record, 34, 0xFDFB);
-    Put32(record, 36, 0x600);
-    Put32(record, 40, 0);
+    TSFX_WriteLE32(record + 36, 0x600);
+    TSFX_WriteLE32(record + 40, 0);
     Put16(record, 44, 0x241F);
     std::memset(record + 46, 0, 72 - 46);
 }

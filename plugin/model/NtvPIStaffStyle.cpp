@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "plugin/data/NtvPIAppError.h"
+#include "plugin/data/NtvPILittleEndian.h"
 #include "plugin/data/NtvPIModule.h"
 #include "plugin/data/NtvPIScoreCache.h"
 #include "plugin/model/NtvPIDrumStaff.h"
@@ -21,13 +22,6 @@ namespace {
 
 constexpr uint16_t kWholeMeasureFlag84A = 0x0100; /* with bit 15 of the word at 20 */
 constexpr uint16_t kWholeMeasureFlag84B = 0x0004; /* with bit 0x2000 of the word at 10 */
-
-uint16_t Word(const void *record, size_t offset)
-{
-    uint16_t value;
-    std::memcpy(&value, static_cast<const uint8_t *>(record) + offset, sizeof(value));
-    return value;
-}
 
 /* The byte ranges of the 144-byte record that IsSame compares (names apart). */
 struct Range {
@@ -476,9 +470,9 @@ int16_t NtvPIStaffStyle::PutSerializedDependentStructToCache(int16_t id, uint16_
 int16_t NtvPIStaffStyle::IsWholeMeasure() const
 {
     const uint16_t flags84 = staffFlags;
-    if ((flags84 & kWholeMeasureFlag84A) && (Word(this->settings0, 20) & 0x8000))
+    if ((flags84 & kWholeMeasureFlag84A) && (TSFX_ReadLE16(settings0 + 20) & 0x8000))
         return 1;
-    if ((flags84 & kWholeMeasureFlag84B) && (Word(this->settings0, 10) & 0x2000))
+    if ((flags84 & kWholeMeasureFlag84B) && (TSFX_ReadLE16(settings0 + 10) & 0x2000))
         return 1;
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "plugin/data/NtvPIScoreCache.h"
 #include "plugin/model/NtvPINamePos.h"
 #include "plugin/model/NtvPIStaffStyle.h"
+#include "plugin/model/NtvPIText.h"
 #include "sdk/NtvRecords.h"
 #include "tests/support/NtvPluginFixture.h"
 
@@ -157,6 +158,27 @@ TEST_F(NtvPIStaffStyleTest, TheAbbreviatedNamePositionSetsItsMaskBit)
     EXPECT_EQ(stored.horizontal, -40);
     EXPECT_EQ(stored.flags & NAMEPOS_FLAG_OWN, NAMEPOS_FLAG_OWN);
     EXPECT_EQ(source.flags, 0); /* the source is not changed */
+}
+
+TEST_F(NtvPIStaffStyleTest, TheAbbreviatedNameTakesTheRawStringOfAnotherText)
+{
+    Put(TAG_STAFF_STYLE, {2, 0}, BytesOf(Style("S")));
+    NtvPIStaffStyle style(2);
+    ASSERT_EQ(style.Load(), 1);
+    NtvPIText full(TAG_RAW_TEXT_BL, Doc().AddTextBlock("^font(Times)Horn in F"), 1);
+    ASSERT_EQ(style.SetAbbrevNameText(full), 1);
+    EXPECT_EQ(style.mask & STYLE_MASK_ABBREV_NAME, STYLE_MASK_ABBREV_NAME);
+    ASSERT_NE(style.abbrevName, 0);
+    EXPECT_NE(style.abbrevName, static_cast<uint16_t>(full.Cmper1())); /* a block of its own */
+    EXPECT_EQ(Doc().TextBlockText(static_cast<int16_t>(style.abbrevName)), "^font(Times)Horn in F");
+    EXPECT_EQ(Get(TAG_STAFF_STYLE, {2, 0}), BytesOf(Style("S"))) << "the style itself is not committed";
+
+    /* Set again: the same block takes the new text. */
+    const uint16_t block = style.abbrevName;
+    NtvPIText other(TAG_RAW_TEXT_BL, Doc().AddTextBlock("Cor"), 1);
+    ASSERT_EQ(style.SetAbbrevNameText(other), 1);
+    EXPECT_EQ(style.abbrevName, block);
+    EXPECT_EQ(Doc().TextBlockText(static_cast<int16_t>(block)), "Cor");
 }
 
 TEST_F(NtvPIStaffStyleTest, DeletingAStyleDeletesItsDependentsWhateverTheMask)

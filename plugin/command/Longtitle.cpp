@@ -126,10 +126,7 @@ int Longtitle::SetNames(NtvPIRegion &region)
     meas.flags2 |= MEAS_FLAG2_FULL_NAMES;
     const NtvPIException *before = NtvPIException::Pending();
     if (!meas.Commit()) {
-        /* The commit's own failure is replaced by the command's message. */
-        if (NtvPIException::Pending() != before)
-            NtvPIException::DiscardPending();
-        NtvPIAppError(kSetNamesLocation, "Unable to commit meas flags in Notavia 2011 or higher").Raise();
+        FailStep(NtvPIAppError(kSetNamesLocation, "Unable to commit meas flags in Notavia 2011 or higher"), before);
         return 0;
     }
     NTVPI_TRACE("full-names bits committed");

@@ -336,7 +336,7 @@ TEST_F(NtvPIVarLenTest, ComparingAgainstAnotherKindIsATypeError)
     EXPECT_EQ(map.IsSame(shape, cache), 0);
     EXPECT_EQ(PendingMessage(), "dynamic_cast failed.");
     EXPECT_EQ(std::string(NtvPIException::Pending()->Location()),
-              std::string("NtvPIScoreString::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const").substr(0, 49));
+              std::string("NtvPIPercussionMap::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const").substr(0, 49));
     NtvPIException::DiscardPending();
 
     /* Raw bytes: both without a buffer are the same; sizes and bytes decide otherwise. */

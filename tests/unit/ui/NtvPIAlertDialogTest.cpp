@@ -14,6 +14,8 @@
 
 #include "host/NtvHostDialog.h"
 #include "plugin/shell/NtvPI.h"
+#include "support/NtvDialogItems.h"
+#include "support/NtvPlainCommand.h"
 #include "support/NtvSettingsFixture.h"
 #include "unit/settings/RegistryScratch.h"
 
@@ -26,11 +28,6 @@ constexpr const char *kAlertKey = "Software\\TSL\\Notavia Plugin Prefs\\Dont Sho
 
 using Bytes = std::vector<uint8_t>;
 
-class ProbeCommand : public NtvPI {
-public:
-    ProbeCommand() : NtvPI(nullptr, kCommandID, 0) {}
-    const char *GetPluginName() override { return "Probe"; }
-};
 
 std::string Text(HWND window, int item) {
     char buffer[1024] = {0};
@@ -38,11 +35,6 @@ std::string Text(HWND window, int item) {
     return buffer;
 }
 
-/* The item's own visibility (the dialog itself may not be shown yet). */
-bool Shown(HWND window, int item) {
-    HWND control = GetDlgItem(window, item);
-    return control && (GetWindowLongPtrA(control, GWL_STYLE) & WS_VISIBLE) != 0;
-}
 
 /* The item's rectangle in the dialog's client coordinates. */
 RECT ItemPlace(HWND window, int item) {
@@ -90,8 +82,8 @@ Look LookAt(HWND window) {
     look.ok = Text(window, 1);
     look.cancel = Text(window, 2);
     look.box = Text(window, 4);
-    look.okShown = Shown(window, 1);
-    look.cancelShown = Shown(window, 2);
+    look.okShown = NtvItemShown(window, 1);
+    look.cancelShown = NtvItemShown(window, 2);
     look.boxChecked = IsDlgButtonChecked(window, 4) == BST_CHECKED;
     look.boxPlace = ItemPlace(window, 4);
     look.boxTextWidth = DialogFontWidth(window, look.box);
@@ -149,7 +141,7 @@ protected:
     int16_t Ask(int16_t type, int32_t id, const std::vector<NtvHostAction> &actions) {
         looks.clear();
         Host().QueueActions(actions);
-        ProbeCommand command;
+        NtvPlainCommand command(kCommandID);
         return command.AlertUser(type, id, "Here", 3, 12, 1);
     }
     size_t Showings() const { return NtvHost::Get().DialogLog().size(); }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -205,6 +208,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"SystemsWithGap",
                     R"json({"measures": 8, "staves": [{"id": 1}], "systems": [{"first": 1, "end": 3}, {"first": 4, "end": 6}]})json",
                     "systems[1].first: systems run on without gaps"},
+        RefusalCase{"EmptySystem",
+                    R"json({"measures": 8, "staves": [{"id": 1}], "systems": [{"first": 1, "end": 1}]})json",
+                    "systems[0].end: 1 is out of range"},
+        RefusalCase{"NumberTooLarge", R"json({"measures": 1e999, "staves": []})json", "score.json: not JSON"},
         RefusalCase{"InOtherDocument", R"json({"measures": 2, "staves": [], "documents": [{"measures": 0, "staves": []}]})json",
                     "documents[0].measures: 0 is out of range"},
         RefusalCase{"RecordsOfAnotherVersion", R"json({"hostVersion": "0x0F000000", "records": []})json",
@@ -225,12 +232,44 @@ INSTANTIATE_TEST_SUITE_P(
                     "records[1].keys: the same tag and keys as records[0]"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+std::string ReadWhole(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/* A save replaces the file with a new one renamed over it: what still names the old
+ * file keeps the old bytes, and a save that cannot write leaves the old file whole. */
 TEST_F(ScoreFile, SaveLeavesAnExistingFileAloneWhenItCannotWrite)
 {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "ntv-score-save-test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path target = dir / "score.json";
+    std::ofstream(target, std::ios::binary) << "old score";
+
     Load(kScore, NTV_VERSION_1100);
     std::string error;
-    EXPECT_FALSE(NtvScoreFile::Save(NtvHost::Get(), "/nonexistent-folder/score.json", error));
-    EXPECT_NE(error.find("/nonexistent-folder/score.json"), std::string::npos) << error;
+    // A folder where the temporary file goes: the save fails before the target is touched.
+    fs::create_directory(dir / "score.json.tmp");
+    EXPECT_FALSE(NtvScoreFile::Save(NtvHost::Get(), target.string(), error));
+    EXPECT_NE(error.find("score.json"), std::string::npos) << error;
+    EXPECT_EQ("old score", ReadWhole(target));
+    fs::remove(dir / "score.json.tmp");
+
+    std::error_code linked;
+    fs::create_hard_link(target, dir / "link.json", linked);
+    ASSERT_TRUE(NtvScoreFile::Save(NtvHost::Get(), target.string(), error)) << error;
+    EXPECT_EQ(NtvScoreFile::SaveText(NtvHost::Get()), ReadWhole(target));
+    if (!linked) {
+        EXPECT_EQ("old score", ReadWhole(dir / "link.json")) << "the save wrote into the old file";
+    }
+    EXPECT_FALSE(fs::exists(dir / "score.json.tmp"));
+
+    EXPECT_FALSE(NtvScoreFile::Save(NtvHost::Get(), (dir / "missing-folder" / "score.json").string(), error));
+    EXPECT_NE(error.find("missing-folder"), std::string::npos) << error;
+    fs::remove_all(dir);
 }
 
 } // namespace

@@ -255,4 +255,63 @@ TEST_F(NtvPITextOldHost, BlocksAreFortyEightBytesWithoutAKind)
     EXPECT_EQ(loaded.rawKind, 0);
 }
 
+/* ---- another document through the record cache ---- */
+
+class NtvPITextCacheTest : public NtvPITextTest {
+protected:
+    void SetUp() override
+    {
+        NtvPITextTest::SetUp();
+        m_other = AddDocument();
+    }
+    NtvHostDocument &Other() { return *Host().Document(m_other); }
+    /* A text block of the other document with a shape, cached with its raw text and shape. */
+    int16_t CacheTextWithShape(NtvPIScoreCache &cache, const std::string &raw, uint8_t shapeByte)
+    {
+        Host().SetCurrentDocument(m_other);
+        Other().RawPut(TAG_SHAPE, {shapeByte, 0}, Bytes(70, shapeByte));
+        const int16_t number = Other().AddTextBlock(raw);
+        NtvPIText text(TAG_RAW_TEXT_BL, number, 1);
+        text.shape = shapeByte;
+        EXPECT_EQ(text.Commit(), 1);
+        EXPECT_EQ(text.CacheThis(cache, 1, 1), 1);
+        Host().SetCurrentDocument(DocumentId());
+        return number;
+    }
+    int32_t m_other = 0;
+};
+
+TEST_F(NtvPITextCacheTest, ACopyBringsItsStringAndShapeOnceAndComparesThroughTheCache)
+{
+    NtvPIScoreCache cache(static_cast<int16_t>(m_other));
+    const int16_t first = CacheTextWithShape(cache, "^font(Arial)Glockenspiel", 5);
+
+    NtvPIText source(TAG_RAW_TEXT_BL, first, 0);
+    ASSERT_EQ(source.LoadFromCache(cache, nullptr, nullptr), 1);
+    EXPECT_STREQ(source.RawText().String(), "^font(Arial)Glockenspiel") << "the raw text came through the cache too";
+
+    NtvPIText copy;
+    ASSERT_EQ(copy.CopyWithDependents(source, cache, 0, 1, nullptr, 1), 1);
+    ASSERT_GT(copy.Cmper1(), 0);
+    ASSERT_GT(copy.shape, 0);
+    EXPECT_EQ(*Get(TAG_SHAPE, {copy.shape, 0}), Bytes(70, 5));
+    EXPECT_EQ(Doc().TextBlockText(copy.Cmper1()), "^font(Arial)Glockenspiel");
+
+    /* Compared with its source, the copy's shape is the source's noted copy. */
+    EXPECT_EQ(copy.IsSameExact(source, cache), 1);
+    NtvPIText stranger(TAG_RAW_TEXT_BL, Doc().AddTextBlock("^font(Arial)Glockenspiel"), 1);
+    stranger.shape = 9;
+    EXPECT_EQ(stranger.IsSame(source, cache), 0);
+
+    /* The same source again loads the copy; nothing new is made. */
+    const size_t blocks = Doc().RecordCount(TAG_TEXT_BLOCK);
+    NtvPIText again(TAG_RAW_TEXT_BL, first, 0);
+    NtvPIText second;
+    ASSERT_EQ(second.CopyWithDependents(again, cache, 0, 1, nullptr, 1), 1);
+    EXPECT_EQ(second.Cmper1(), copy.Cmper1());
+    EXPECT_EQ(Doc().RecordCount(TAG_TEXT_BLOCK), blocks);
+    EXPECT_EQ(Doc().RecordCount(TAG_SHAPE), 1u);
+    EXPECT_EQ(Host().WrongVersionCount(), 0);
+}
+
 } // namespace

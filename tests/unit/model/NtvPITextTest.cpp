@@ -314,4 +314,23 @@ TEST_F(NtvPITextCacheTest, ACopyBringsItsStringAndShapeOnceAndComparesThroughThe
     EXPECT_EQ(Host().WrongVersionCount(), 0);
 }
 
+TEST_F(NtvPITextCacheTest, ASerialBlockPutIntoACacheReadsBackWithItsString)
+{
+    NtvPIText text(TAG_RAW_TEXT_BL, Doc().AddTextBlock("^font(Times)Celesta"), 1);
+    text.settings4 = 21;
+    std::vector<uint8_t> block(static_cast<size_t>(text.GetSerializedSize()));
+    ASSERT_EQ(text.GetSerialized(block.data(), static_cast<int32_t>(block.size())), 1);
+
+    NtvPIScoreCache scratch(-1);
+    NtvPIText put(TAG_RAW_TEXT_BL, 6, 0);
+    ASSERT_EQ(put.PutSerializedToCache(block.data(), static_cast<int32_t>(block.size()), scratch), 1);
+    EXPECT_EQ(scratch.Count(), 2u) << "the block and its raw text";
+
+    NtvPIText read(TAG_RAW_TEXT_BL, 6, 0);
+    ASSERT_EQ(read.LoadFromCache(scratch, nullptr, nullptr), 1);
+    EXPECT_EQ(read.settings4, 21);
+    EXPECT_STREQ(read.RawText().String(), "^font(Times)Celesta");
+    EXPECT_EQ(Doc().RecordCount(TAG_TEXT_BLOCK), 1u) << "nothing was put into the document";
+}
+
 } // namespace

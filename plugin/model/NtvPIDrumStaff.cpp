@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "plugin/data/NtvPIAppError.h"
+#include "plugin/data/NtvPIKindCast.h"
 #include "plugin/data/NtvPIScoreCache.h"
 #include "plugin/model/NtvPIPercussionMap.h"
 
@@ -23,12 +23,9 @@ std::unique_ptr<NtvPIPercussionMap> MakeMap(int16_t number)
 
 int16_t NtvPIDrumStaff::IsSame(const NtvPIScoreData &other, NtvPIScoreCache &cache) const
 {
-    const NtvPIDrumStaff *theirs = dynamic_cast<const NtvPIDrumStaff *>(&other);
-    if (!theirs) {
-        NtvPIAppError("NtvPIDrumStaff::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const", "dynamic_cast failed.")
-            .Raise();
+    const NtvPIDrumStaff *theirs = TSFX_KindCast<NtvPIDrumStaff>(other, "NtvPIDrumStaff::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const");
+    if (!theirs)
         return 0;
-    }
     if (std::memcmp(compared, theirs->compared, sizeof compared) != 0)
         return 0;
     if (cache.DocID() == m_docID && percussionMap == theirs->percussionMap)
@@ -48,13 +45,9 @@ int16_t NtvPIDrumStaff::CacheDependents(NtvPIScoreCache &cache)
 
 int16_t NtvPIDrumStaff::CopyDependentStructs(const NtvPIScoreData &other, NtvPIScoreCache &cache, int16_t alwaysCopy)
 {
-    const NtvPIDrumStaff *source = dynamic_cast<const NtvPIDrumStaff *>(&other);
-    if (!source) {
-        NtvPIAppError("NtvPIDrumStaff::CopyDependentStructs(const NtvPIScoreData &, NtvPIScoreCache &, const short)",
-                      "dynamic_cast failed.")
-            .Raise();
+    const NtvPIDrumStaff *source = TSFX_KindCast<NtvPIDrumStaff>(other, "NtvPIDrumStaff::CopyDependentStructs(const NtvPIScoreData &, NtvPIScoreCache &, const short)");
+    if (!source)
         return 0;
-    }
     std::unique_ptr<NtvPIPercussionMap> copy = MakeMap(-1);
     std::unique_ptr<NtvPIPercussionMap> original = MakeMap(static_cast<int16_t>(source->percussionMap));
     if (!copy || !original)

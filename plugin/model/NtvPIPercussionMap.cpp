@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "plugin/data/NtvPIAppError.h"
+#include "plugin/data/NtvPIKindCast.h"
 
 namespace {
 
@@ -133,13 +133,9 @@ int16_t NtvPIPercussionMap::Delete()
 
 int16_t NtvPIPercussionMap::IsSame(const NtvPIScoreData &other, NtvPIScoreCache &cache) const
 {
-    const NtvPIPercussionMap *map = dynamic_cast<const NtvPIPercussionMap *>(&other);
-    if (!map) {
-        NtvPIAppError("NtvPIPercussionMap::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const",
-                      "dynamic_cast failed.")
-            .Raise();
+    const NtvPIPercussionMap *map = TSFX_KindCast<NtvPIPercussionMap>(other, "NtvPIPercussionMap::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const");
+    if (!map)
         return 0;
-    }
     if (!SameText(*this, *map))
         return 0;
     for (int i = 0; i < kNotes; ++i) {
@@ -151,11 +147,9 @@ int16_t NtvPIPercussionMap::IsSame(const NtvPIScoreData &other, NtvPIScoreCache 
 
 int16_t NtvPIPercussionMap::CopyAttributes(const NtvPIScoreData &other)
 {
-    const NtvPIPercussionMap *map = dynamic_cast<const NtvPIPercussionMap *>(&other);
-    if (!map) {
-        NtvPIAppError("NtvPIPercussionMap::CopyAttributes(const NtvPIScoreData &)", "dynamic_cast failed.").Raise();
+    const NtvPIPercussionMap *map = TSFX_KindCast<NtvPIPercussionMap>(other, "NtvPIPercussionMap::CopyAttributes(const NtvPIScoreData &)");
+    if (!map)
         return 0;
-    }
     SetData(map->DataPtr(), map->DataSize());
     for (int i = 0; i < kNotes; ++i)
         if (!m_noteNames[i].CopyAttributes(map->m_noteNames[i]) || !m_noteDefs[i].CopyAttributes(map->m_noteDefs[i]))

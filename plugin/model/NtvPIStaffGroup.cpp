@@ -234,7 +234,7 @@ int32_t NtvPIStaffGroup::GetFieldSize(int16_t id, uint16_t)
     }
 }
 
-int16_t NtvPIStaffGroup::GetField(int16_t id, uint16_t serialVersion, void *buffer, int32_t length)
+int16_t NtvPIStaffGroup::GetField(int16_t id, uint16_t, void *buffer, int32_t length)
 {
     if (!buffer || length < 1)
         return 0;
@@ -263,7 +263,6 @@ int16_t NtvPIStaffGroup::GetField(int16_t id, uint16_t serialVersion, void *buff
         return 1;
     }
     default:
-        (void)serialVersion;
         return 0;
     }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/data/NtvPIAppError.h"
 #include "plugin/model/NtvPIGroupNamePosDefault.h"
 #include "plugin/model/NtvPIInstrumentUsed.h"
 #include "plugin/model/NtvPINamePos.h"
@@ -203,6 +204,12 @@ TEST_F(NtvPIStaffGroupTest, SerialFormCarriesRecordNamesAndSlots)
     EXPECT_EQ(group.GetFieldSize(6, 1), 0);
     std::vector<uint8_t> block(static_cast<size_t>(group.GetSerializedSize()));
     ASSERT_EQ(group.GetSerialized(block.data(), static_cast<int32_t>(block.size())), 1);
+    uint8_t small[4] = {};
+    EXPECT_EQ(group.GetField(2, 1, small, 4), 0) << "a name block that does not fit";
+    ASSERT_TRUE(NtvPIException::HasPending());
+    EXPECT_STREQ(static_cast<NtvPIAppError *>(NtvPIException::Pending())->Message(),
+                 "GetSerialized failed for fieldID 2");
+    NtvPIException::DiscardPending();
 
     NtvPIStaffGroup back(7, -1, 0);
     back.AbbrevText().RawText().SetText("stale");

@@ -233,6 +233,22 @@ TEST_F(NtvPITextTest, SerialFieldsCarryTheBlockAndItsString)
     EXPECT_EQ(empty.GetFieldSize(2, 1), 1);
 }
 
+TEST_F(NtvPITextTest, AStoredStringWithoutItsZeroIsHandedOutTerminated)
+{
+    Put(TAG_RAW_TEXT_BL, {2}, Bytes{'H', 'a', 'r', 'p'});
+    NtvPIRawText raw(TAG_RAW_TEXT_BL, 2);
+    ASSERT_EQ(raw.Load(), 1);
+    ASSERT_EQ(raw.DataSize(), 4);
+    EXPECT_STREQ(raw.String(), "Harp");
+    EXPECT_EQ(raw.DataSize(), 4) << "the record itself is left as stored";
+
+    NtvPIText text;
+    ASSERT_EQ(text.RawText().CopyAttributes(raw), 1);
+    char plain[16];
+    text.PlainText(plain, sizeof plain);
+    EXPECT_STREQ(plain, "Harp");
+}
+
 class NtvPITextOldHost : public NtvPITextTest {
 protected:
     uint32_t FixtureHostVersion() const override { return 0x08000000; }

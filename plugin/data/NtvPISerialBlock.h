@@ -64,10 +64,6 @@ public:
     /** Why the block was refused. */
     const char *Problem() const { return m_problem; }
 
-    /** Little-endian reads of a block's bytes. */
-    static uint16_t Read16(const uint8_t *bytes);
-    static int32_t Read32(const uint8_t *bytes);
-
 private:
     bool Refuse(const char *problem);
 

@@ -18,6 +18,7 @@
 #include "plugin/data/NtvPIPrefTemplate.h"
 #include "plugin/data/NtvPIScoreCache.h"
 #include "plugin/data/NtvPIScoreVarArrayTemplate.h"
+#include "plugin/data/NtvPIScoreVarLenTemplate.h"
 #include "plugin/model/NtvPIDrumStaff.h"
 #include "plugin/model/NtvPIFretInstrument.h"
 #include "plugin/model/NtvPIFretInstrumentInci.h"
@@ -336,11 +337,17 @@ TEST_F(NtvPIVarLenTest, StringsCompareByTextUpToTheFirstZero)
     EXPECT_FALSE(NtvPIException::HasPending());
 }
 
+/* A variable-length kind of plain bytes (shapes compare by their own rule). */
+class BytesRecord : public NtvPIScoreVarLenTemplate<uint8_t> {
+public:
+    explicit BytesRecord(int16_t number) : NtvPIScoreVarLenTemplate(0x6F744256, 0x0C000000, number) {}
+};
+
 TEST_F(NtvPIVarLenTest, ComparingAgainstAnotherKindIsATypeError)
 {
     NtvPIScoreCache cache(DocumentId());
     NtvPIMeas meas(-1);
-    NtvPIShape shape(1);
+    BytesRecord shape(1);
     EXPECT_EQ(shape.IsSame(meas, cache), 0);
     EXPECT_EQ(PendingMessage(), "dynamic_cast failed.");
     EXPECT_EQ(std::string(NtvPIException::Pending()->Location()),
@@ -355,7 +362,7 @@ TEST_F(NtvPIVarLenTest, ComparingAgainstAnotherKindIsATypeError)
     NtvPIException::DiscardPending();
 
     /* Raw bytes: both without a buffer are the same; sizes and bytes decide otherwise. */
-    NtvPIShape other(2);
+    BytesRecord other(2);
     EXPECT_EQ(shape.IsSame(other, cache), 1);
     const Bytes bytes{1, 2, 3};
     other.SetData(bytes.data(), 3);

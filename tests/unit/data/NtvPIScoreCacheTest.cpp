@@ -5,6 +5,7 @@
  */
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,14 @@ protected:
         NtvPITestRecord record(number);
         ASSERT_EQ(record.Load(), 1);
         ASSERT_EQ(record.CacheThis(cache, 1, 0), 1);
+    }
+
+    /** Caches the source's test record 3 (bytes 1 to 5), then makes the target current. */
+    void CacheAndGoToTarget(NtvPIScoreCache &cache)
+    {
+        Put(NtvPITestRecord::kTag, {3, 0}, {1, 2, 3, 4, 5});
+        CacheSource(cache, 3);
+        ToTarget();
     }
 
     int32_t m_target = 0;
@@ -165,6 +174,12 @@ struct MatchCase {
     int16_t found; /* the number found, -1 for none */
 };
 
+/* Test listings name a case by its name. */
+void PrintTo(const MatchCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class NtvPIFindMatchingTest : public NtvPluginFixture, public ::testing::WithParamInterface<MatchCase> {};
 
 TEST_P(NtvPIFindMatchingTest, TakesTheRightRecord)
@@ -206,10 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(NtvPIScoreCacheTest, CopyingOneRecordTwiceThroughOneCacheCreatesOne)
 {
-    Put(NtvPITestRecord::kTag, {3, 0}, {1, 2, 3, 4, 5});
     NtvPIScoreCache cache(Source());
-    CacheSource(cache, 3);
-    ToTarget();
+    CacheAndGoToTarget(cache);
     TargetDoc().RawPut(NtvPITestRecord::kTag, {1, 0}, Bytes{9, 9, 9, 9, 9});
 
     NtvPITestRecord source(3);
@@ -233,10 +246,8 @@ TEST_F(NtvPIScoreCacheTest, CopyingOneRecordTwiceThroughOneCacheCreatesOne)
 
 TEST_F(NtvPIScoreCacheTest, AnEqualRecordIsReusedUnlessAlwaysCopy)
 {
-    Put(NtvPITestRecord::kTag, {3, 0}, {1, 2, 3, 4, 5});
     NtvPIScoreCache cache(Source());
-    CacheSource(cache, 3);
-    ToTarget();
+    CacheAndGoToTarget(cache);
     TargetDoc().RawPut(NtvPITestRecord::kTag, {6, 0}, Bytes{1, 2, 3, 4, 5});
 
     NtvPITestRecord source(3);
@@ -259,6 +270,22 @@ TEST_F(NtvPIScoreCacheTest, AnEqualRecordIsReusedUnlessAlwaysCopy)
     EXPECT_EQ(number, 7);
     EXPECT_EQ(forced.dependentCopies, 1);
     EXPECT_EQ(TargetDoc().RawGet(NtvPITestRecord::kTag, {7, 0}), (Bytes{1, 2, 3, 4, 5}));
+}
+
+TEST_F(NtvPIScoreCacheTest, ACopyWithItsOwnKeysLandsThereAfterTheSearch)
+{
+    NtvPIScoreCache cache(Source());
+    CacheAndGoToTarget(cache);
+    TargetDoc().RawPut(NtvPITestRecord::kTag, {1, 0}, Bytes{9, 9, 9, 9, 9});
+    TargetDoc().RawPut(NtvPITestRecord::kTag, {2, 0}, Bytes{8, 8, 8, 8, 8});
+
+    NtvPITestRecord source(3);
+    NtvPITestRecord copy(8, 0); /* keys kept: the search for an equal record must not move them */
+    ASSERT_EQ(copy.CopyWithDependents(source, cache, 0, 0, nullptr, 1), 1);
+    EXPECT_EQ(copy.Cmper1(), 8);
+    EXPECT_EQ(copy.Inci(), 0);
+    EXPECT_EQ(TargetDoc().RawGet(NtvPITestRecord::kTag, {8, 0}), (Bytes{1, 2, 3, 4, 5}));
+    EXPECT_EQ(TargetDoc().RawGet(NtvPITestRecord::kTag, {2, 0}), (Bytes{8, 8, 8, 8, 8}));
 }
 
 TEST_F(NtvPIScoreCacheTest, CopyingWithinOneDocumentCopiesNoDependents)
@@ -301,10 +328,8 @@ TEST_F(NtvPIScoreCacheTest, MissingSourcesFailOnlyWhenRequired)
 
 TEST_F(NtvPIScoreCacheTest, ReferencesAreTheSameThroughTheirNotedCopy)
 {
-    Put(NtvPITestRecord::kTag, {3, 0}, {1, 2, 3, 4, 5});
     NtvPIScoreCache cache(Source());
-    CacheSource(cache, 3);
-    ToTarget();
+    CacheAndGoToTarget(cache);
     TargetDoc().RawPut(NtvPITestRecord::kTag, {5, 0}, Bytes{1, 2, 3, 4, 5});
     TargetDoc().RawPut(NtvPITestRecord::kTag, {6, 0}, Bytes{1, 2, 3, 4, 5});
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,12 @@ struct BlockCase {
     int32_t given; /* bytes handed over; -1: the whole block */
     int16_t result;
 };
+
+/* Test listings name a case by its name. */
+void PrintTo(const BlockCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class NtvPISerialBlockCases : public NtvPluginFixture, public ::testing::WithParamInterface<BlockCase> {};
 

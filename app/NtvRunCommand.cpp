@@ -5,6 +5,10 @@
 #include <optional>
 
 #include "app/NtvAppError.h"
+#ifdef NTV_WITH_MUSICXML
+#include "app/NtvExportCommand.h"
+#include "app/NtvOutputFiles.h"
+#endif
 #include "app/NtvPick.h"
 #include "app/NtvReport.h"
 #include "app/NtvSelectionSpec.h"
@@ -65,7 +69,7 @@ NtvHostRegion NtvRunCommand::Selection(const NtvHostDocument &document, const st
 int NtvRunCommand::Run(NtvAppArgs &args)
 {
     NtvPickOptions options;
-    std::string score, select, out, report, render, svg;
+    std::string score, select, out, report, render, svg, musicxml;
     bool hasSelect = false;
     while (!args.Done()) {
         const std::string word = args.Take();
@@ -104,6 +108,11 @@ int NtvRunCommand::Run(NtvAppArgs &args)
                 throw NtvAppError("--render " + Quoted(render) + ": expected text or svg", 2);
         } else if (word == "--svg") {
             svg = args.Value(word);
+        } else if (word == "--musicxml") {
+            musicxml = args.Value(word);
+#ifndef NTV_WITH_MUSICXML
+            throw NtvAppError("--musicxml: this build of notavia has no MusicXML export", 2);
+#endif
         } else if (word == "--trace") {
             options.trace = true;
         } else if (word == "--fault") {
@@ -154,6 +163,13 @@ int NtvRunCommand::Run(NtvAppArgs &args)
         std::fputs(picture.c_str(), stdout);
     if (!svg.empty())
         WriteFile(svg, picture, "picture");
+#ifdef NTV_WITH_MUSICXML
+    if (!musicxml.empty()) {
+        NtvOutputFiles files;
+        NtvExportCommand::Stage(files, musicxml, host, document);
+        files.Commit();
+    }
+#endif
     std::fflush(stdout);
     return 0;
 }

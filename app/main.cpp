@@ -9,6 +9,10 @@
 #include "app/NtvAppArgs.h"
 #include "app/NtvAppError.h"
 #include "app/NtvDemoCommand.h"
+#ifdef NTV_WITH_MUSICXML
+#include "app/NtvExportCommand.h"
+#include "app/NtvImportCommand.h"
+#endif
 #include "app/NtvMenuCommand.h"
 #include "app/NtvRenderCommand.h"
 #include "app/NtvRunCommand.h"
@@ -28,6 +32,10 @@ const Command kCommands[] = {
     {"run", &NtvRunCommand::Run},
     {"render", &NtvRenderCommand::Run},
     {"demo", &NtvDemoCommand::Run},
+#ifdef NTV_WITH_MUSICXML
+    {"import", &NtvImportCommand::Run},
+    {"export", &NtvExportCommand::Run},
+#endif
 };
 
 const char *const kUsage =
@@ -36,9 +44,14 @@ const char *const kUsage =
     "  notavia run SCORE [--host-version V] [--select M[:SLOT][-M[:SLOT]]] [--menu N]\n"
     "              [--answer yes|no|close] [--dont-show-again] [--shift] [--undo]\n"
     "              [--registry FILE] [--out FILE] [--report FILE] [--render text|svg] [--svg FILE]\n"
-    "              [--trace] [--fault FUNCTION:K] [--missing FUNCTION]\n"
+    "              [--trace] [--fault FUNCTION:K] [--missing FUNCTION] [--musicxml FILE]\n"
     "  notavia render SCORE [--host-version V] [--svg FILE]\n"
-    "  notavia menu [--host-version V] [--registry FILE] [--select M[:SLOT][-M[:SLOT]]] [--report FILE]\n";
+    "  notavia menu [--host-version V] [--registry FILE] [--select M[:SLOT][-M[:SLOT]]] [--report FILE]\n"
+#ifdef NTV_WITH_MUSICXML
+    "  notavia import SCORE.musicxml|SCORE.mxl [--out FILE]\n"
+    "  notavia export SCORE [--host-version V] [--musicxml FILE]\n"
+#endif
+    ;
 
 } // namespace
 

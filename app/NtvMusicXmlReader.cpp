@@ -160,7 +160,12 @@ public:
         }
         return m_name + ":" + std::to_string(line) + ":" + std::to_string(column);
     }
-    std::string At(const pugi::xml_node &node) const { return At(node.offset_debug()); }
+    /* An element's place is its '<'; the parser records the name after it. */
+    std::string At(const pugi::xml_node &node) const
+    {
+        const ptrdiff_t offset = node.offset_debug();
+        return At(node.type() == pugi::node_element && offset > 0 ? offset - 1 : offset);
+    }
     const std::string &Name() const { return m_name; }
 
 private:

@@ -62,6 +62,16 @@ std::string NtvMusicXmlText::ToScoreText(const std::vector<NtvMusicXmlRun> &runs
                                          std::vector<std::string> &warnings)
 {
     std::string text, font, size;
+    // A tag where the run's font or size, as the host reads it, differs from the one in effect.
+    const auto change = [&](const std::string &given, auto read, std::string &state, const char *tag) {
+        if (given.empty())
+            return;
+        const std::string value = read(given, where, warnings);
+        if (value.empty() || value == state)
+            return;
+        text += std::string("^") + tag + "(" + value + ")";
+        state = value;
+    };
     for (const NtvMusicXmlRun &run : runs) {
         if (!run.accidental.empty()) {
             if (run.accidental == "flat")
@@ -73,20 +83,8 @@ std::string NtvMusicXmlText::ToScoreText(const std::vector<NtvMusicXmlRun> &runs
                                    " is not carried (the host draws only flat and sharp in names)");
             continue;
         }
-        if (!run.font.empty()) {
-            const std::string name = FontName(run.font, where, warnings);
-            if (!name.empty() && name != font)
-                text += "^font(" + name + ")";
-            if (!name.empty())
-                font = name;
-        }
-        if (!run.size.empty()) {
-            const std::string points = FontSize(run.size, where, warnings);
-            if (!points.empty() && points != size)
-                text += "^size(" + points + ")";
-            if (!points.empty())
-                size = points;
-        }
+        change(run.font, FontName, font, "font");
+        change(run.size, FontSize, size, "size");
         text += run.text;
     }
     // What the code page cannot hold is replaced, one character at a time, until the

@@ -40,7 +40,7 @@ int NtvExportCommand::Run(NtvAppArgs &args)
         if (word == "--host-version")
             hostVersion = NtvAppArgs::ParseVersion(word, args.Value(word));
         else if (word == "--musicxml")
-            musicxml = args.Value(word);
+            musicxml = args.Path(word);
         else if (word.rfind("--", 0) != 0 && score.empty())
             score = word;
         else

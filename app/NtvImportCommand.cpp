@@ -15,7 +15,7 @@ int NtvImportCommand::Run(NtvAppArgs &args)
     while (!args.Done()) {
         const std::string word = args.Take();
         if (word == "--out")
-            out = args.Value(word);
+            out = args.Path(word);
         else if (word.rfind("--", 0) != 0 && input.empty())
             input = word;
         else

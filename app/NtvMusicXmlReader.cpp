@@ -18,8 +18,8 @@
 
 namespace {
 
-/* The largest score a container entry may unpack to: a bound on what a damaged or
- * hostile container can make the program allocate. */
+/* The largest score read, from a file or unpacked from a container entry: a bound on
+ * what a damaged or hostile file can make the program allocate. */
 constexpr zip_uint64_t kMaxEntrySize = 1024ull << 20;
 constexpr size_t kMaxMeasures = 32766;
 constexpr size_t kMaxParts = 32767;
@@ -594,7 +594,14 @@ NtvMusicXmlScore NtvMusicXmlReader::ReadFile(const std::string &path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         Refuse(path + ": cannot open the file (" + std::strerror(errno) + ")");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in blocks up to the bound, so that a device or an endless pipe is refused too.
+    std::string bytes;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        if (bytes.size() + static_cast<size_t>(in.gcount()) > kMaxEntrySize)
+            Refuse(path + ": larger than the " + std::to_string(kMaxEntrySize) + " bytes read");
+        bytes.append(buffer, static_cast<size_t>(in.gcount()));
+    }
     if (in.bad())
         Refuse(path + ": cannot read the file");
     return Read(std::move(bytes), path);

@@ -240,9 +240,12 @@ std::string ChildName(const pugi::xml_node &owner, const char *plain, const char
 /* ---- time signatures ------------------------------------------------------------- */
 
 /* A whole number of the text, or -1. */
-long Whole(const std::string &text)
+long Whole(std::string text)
 {
-    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789 ") != std::string::npos)
+    const size_t first = text.find_first_not_of(" \t\n\r");
+    const size_t last = text.find_last_not_of(" \t\n\r");
+    text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
         return -1;
     return std::strtol(text.c_str(), nullptr, 10);
 }
@@ -294,7 +297,7 @@ void ReadTime(const pugi::xml_node &time, NtvMusicXmlScore::Time &t, const std::
     }
     const long duration = 4096 / shortest;
     const long beats = total4096 / duration;
-    if (beats > 32767 || duration * 1 > 32767) {
+    if (beats > 32767) {
         warnings.push_back(where + ": the time signature " + written + " is longer than the host holds; the one before it is kept");
         return;
     }
@@ -348,9 +351,10 @@ private:
         struct Open {
             int16_t first;
             pugi::xml_node start;
+            size_t group; /* its entry in groups */
         };
         std::map<std::string, Open> open;
-        std::vector<std::pair<size_t, NtvMusicXmlScore::Group>> groups; // by start order
+        std::vector<NtvMusicXmlScore::Group> groups; // in the order they start
         size_t symbols = 0;
         for (const pugi::xml_node &node : list.children()) {
             if (Is(node, "score-part")) {
@@ -382,7 +386,7 @@ private:
                     if (was != open.end())
                         Refuse(m_places.At(node) + ": part-group " + number + " starts again before it stops (started at " +
                                m_places.At(was->second.start) + ")");
-                    open.emplace(number, Open{next, node});
+                    open.emplace(number, Open{next, node, groups.size()});
                     NtvMusicXmlScore::Group g;
                     const std::string where = m_places.At(node) + ": part-group " + number;
                     g.full = ChildName(node, "group-name", "group-name-display", "group-name", where, m_score.m_warnings);
@@ -391,17 +395,12 @@ private:
                     if ((node.child("group-symbol") && std::strcmp(node.child_value("group-symbol"), "none") != 0) ||
                         node.child("group-barline"))
                         ++symbols;
-                    groups.emplace_back(groups.size(), std::move(g));
-                    m_groupStarts.push_back(node);
+                    groups.push_back(std::move(g));
                 } else if (type == "stop") {
                     const auto was = open.find(number);
                     if (was == open.end())
                         Refuse(m_places.At(node) + ": part-group " + number + " stops without having started");
-                    // The group's entry is the last one started under this number.
-                    size_t at = groups.size();
-                    while (at > 0 && m_groupStarts[at - 1] != was->second.start)
-                        --at;
-                    NtvMusicXmlScore::Group &g = groups[at - 1].second;
+                    NtvMusicXmlScore::Group &g = groups[was->second.group];
                     g.first = was->second.first;
                     g.last = static_cast<int16_t>(next - 1);
                     if (g.last < g.first) {
@@ -421,9 +420,9 @@ private:
             Refuse(m_places.At(first.second.start) + ": part-group " + first.first +
                    " starts here and never stops (the part-list ends at " + m_places.At(list.last_child()) + ")");
         }
-        for (auto &entry : groups)
-            if (entry.second.first != 0)
-                m_score.m_groups.push_back(std::move(entry.second));
+        for (NtvMusicXmlScore::Group &g : groups)
+            if (g.first != 0)
+                m_score.m_groups.push_back(std::move(g));
         if (symbols)
             Warn(m_places.Name() + ": the brackets and barlines of " + std::to_string(symbols) +
                  " part groups are not carried (the host's groups carry their names)");
@@ -582,7 +581,6 @@ private:
     NtvMusicXmlScore &m_score;
     std::unordered_map<std::string, size_t> m_index;
     std::vector<pugi::xml_node> m_partNodes;
-    std::vector<pugi::xml_node> m_groupStarts;
     std::vector<std::vector<DisplayChange>> m_changes;
     std::set<size_t> m_multiStaff;
 };

@@ -437,3 +437,22 @@ TEST_F(MusicXml, CompressedScoreIsReadThroughItsContainer)
 }
 
 } // namespace
+
+namespace {
+
+/* The MusicXML of a run is one of its outputs: when another cannot be written, none is. */
+TEST_F(MusicXml, RunWritesItsMusicXmlOnlyWithItsOtherOutputs)
+{
+    NEEDS_MUSICXML();
+    NtvE2E::WriteText(Path("s.json"), R"({"measures": 8, "staves": [{"id": 1, "full": "Flute", "abbrev": "Fl."}]})");
+    const NtvE2E::RunResult failed = RunProgram({"run", Path("s.json"), "--select", "5", "--musicxml", Path("s.musicxml"),
+                                                 "--report", Path("missing/report.json")});
+    EXPECT_EQ(failed.status, 2) << failed;
+    EXPECT_FALSE(NtvE2E::Exists(Path("s.musicxml"))) << failed;
+
+    const NtvE2E::RunResult run = RunProgram({"run", Path("s.json"), "--select", "5", "--musicxml", Path("s.musicxml")});
+    EXPECT_EQ(run.status, 0) << run;
+    EXPECT_EQ(ReadMusicXml(Path("s.musicxml")).displays["P1"], (std::map<int, std::string>{{5, "Flute"}}));
+}
+
+} // namespace

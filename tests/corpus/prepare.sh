@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Prepares the MusicXML corpus in OUTDIR (default build/corpus): installs the pinned
 # webmscore there (npm ci against package-lock.json) and converts the demo scores and
-# templates of Debian's musescore3-common package, one score a process. Does nothing
-# when OUTDIR/musicxml already holds every score. Needs node, npm and musescore3-common.
+# templates of Debian's musescore3-common package into OUTDIR/musicxml, one score a
+# process, and the symphony orchestra template also compressed, into OUTDIR/mxl. Does
+# nothing when both are there. Needs node, npm and musescore3-common.
 set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 OUT="${1:-$HERE/../../build/corpus}"
@@ -12,9 +13,12 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 mapfile -t SOURCES < <(find "$SHARE/demos" "$SHARE/templates" -name '*.msc[xz]' | sort)
 ((${#SOURCES[@]} == 46)) || { echo "prepare: expected 46 scores under $SHARE, found ${#SOURCES[@]}" >&2; exit 1; }
 
-mkdir -p "$OUT/musicxml"
+COMPRESSED="$SHARE/templates/08-Orchestral/02-Symphony_Orchestra.mscx"
+MXL="$OUT/mxl/02-Symphony_Orchestra.mxl"
+
+mkdir -p "$OUT/musicxml" "$OUT/mxl"
 have=$(find "$OUT/musicxml" -name '*.musicxml' | wc -l)
-if ((have == ${#SOURCES[@]})); then
+if ((have == ${#SOURCES[@]})) && [[ -f "$MXL" ]]; then
   echo "prepare: corpus ready in $OUT/musicxml"
   exit 0
 fi
@@ -31,8 +35,13 @@ printf '%s\n' "${SOURCES[@]}" | xargs -P "$JOBS" -I{} sh -c '
   out="$2/musicxml/$name.musicxml"
   [ -f "$out" ] && exit 0
   timeout 120 node "$2/webmscore-tool.mjs" convert "$1" "$out.tmp" && mv "$out.tmp" "$out"
-' sh {} "$OUT"
+' sh {} "$OUT" || true
+
+if [[ ! -f "$MXL" ]]; then
+  timeout 120 node "$OUT/webmscore-tool.mjs" convert "$COMPRESSED" "$MXL.tmp.mxl" && mv "$MXL.tmp.mxl" "$MXL"
+fi
 
 have=$(find "$OUT/musicxml" -name '*.musicxml' | wc -l)
+[[ -f "$MXL" ]] || { echo "prepare: no compressed score $MXL" >&2; exit 1; }
 ((have == ${#SOURCES[@]})) || { echo "prepare: converted $have of ${#SOURCES[@]} scores" >&2; exit 1; }
 echo "prepare: converted ${#SOURCES[@]} scores into $OUT/musicxml"

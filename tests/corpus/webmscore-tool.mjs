@@ -1,6 +1,7 @@
 // Runs the notation engine of the npm package webmscore on scores.
 //
-//   node webmscore-tool.mjs convert IN OUT   a score (.mscx, .mscz) as MusicXML to OUT
+//   node webmscore-tool.mjs convert IN OUT   a score (.mscx, .mscz) as MusicXML to OUT (compressed
+//                                            when OUT ends in .mxl)
 //   node webmscore-tool.mjs check FILE       loads a MusicXML file (.musicxml, .mxl) and prints
 //                                            {"parts": [names], "measures": n} as JSON
 //
@@ -31,7 +32,7 @@ const [mode, ...args] = process.argv.slice(2);
 try {
   if (mode === 'convert' && args.length === 2) {
     const score = await load(args[0]);
-    writeFileSync(args[1], await score.saveXml());
+    writeFileSync(args[1], args[1].endsWith('.mxl') ? await score.saveMxl() : await score.saveXml());
     score.destroy(true);
   } else if (mode === 'check' && args.length === 1) {
     const score = await load(args[0]);

@@ -434,6 +434,11 @@ TEST_F(MusicXml, CompressedScoreIsReadThroughItsContainer)
                            {"music/s.xml", kSmall}}));
     const json score = Import(Path("s.mxl"), "s.json");
     EXPECT_EQ(score["staves"], json::parse(R"([{"id":1,"full":"Flute","abbrev":""}])"));
+
+    // A container the notation engine wrote holds the same score as its plain file.
+    const std::string engine = kCorpus + "/mxl/02-Symphony_Orchestra.mxl";
+    ASSERT_TRUE(NtvE2E::Exists(engine)) << "the corpus is not prepared (run tests/corpus/prepare.sh)";
+    EXPECT_EQ(Import(engine, "mxl.json"), Import(kCorpus + "/musicxml/02-Symphony_Orchestra.musicxml", "plain.json"));
 }
 
 } // namespace

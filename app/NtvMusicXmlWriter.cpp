@@ -99,6 +99,16 @@ std::vector<Group> Groups(const NtvHostDocument &doc, const std::vector<int> &pa
     return groups;
 }
 
+/* The groups whose end (their first or their last part) is part p, in their order. */
+std::vector<size_t> EndingAt(const std::vector<Group> &groups, int p, int Group::*end)
+{
+    std::vector<size_t> found;
+    for (size_t g = 0; g < groups.size(); ++g)
+        if (groups[g].*end == p)
+            found.push_back(g);
+    return found;
+}
+
 /* A time signature of the host (beats of a duration, quarter = 1024) in MusicXML's
  * terms: the shortest beat type that makes the beat a whole number of its notes. */
 std::pair<long, long> TimeSignature(int16_t beats, int16_t duration)
@@ -147,20 +157,15 @@ void NtvMusicXmlWriter::Write(const NtvHostDocument &doc, const std::vector<NtvD
     supports.append_attribute("type").set_value("yes");
     supports.append_attribute("value").set_value("yes");
 
-    // The part list: groups start before their first part (the wider first) and stop
-    // after their last (the narrower first); each open group holds the lowest free number.
+    // The part list: groups start before their first part, in the host's order (which a
+    // reader takes as theirs), and stop after their last part, the later started first;
+    // each open group holds the lowest free number.
     pugi::xml_node list = score.append_child("part-list");
     std::vector<int> numberOf(groups.size(), 0);
     std::vector<bool> used(groups.size() + 2, false);
     std::vector<std::string> partIds;
     for (size_t p = 0; p < staves.size(); ++p) {
-        std::vector<size_t> starting;
-        for (size_t g = 0; g < groups.size(); ++g)
-            if (groups[g].first == static_cast<int>(p))
-                starting.push_back(g);
-        std::stable_sort(starting.begin(), starting.end(),
-                         [&](size_t a, size_t b) { return groups[a].last > groups[b].last; });
-        for (size_t g : starting) {
+        for (size_t g : EndingAt(groups, static_cast<int>(p), &Group::first)) {
             int n = 1;
             while (used[static_cast<size_t>(n)])
                 ++n;
@@ -182,13 +187,9 @@ void NtvMusicXmlWriter::Write(const NtvHostDocument &doc, const std::vector<NtvD
         AddName(part, "part-name", "part-name-display", StaffName(doc, staves[p], 1, true), where, warnings);
         AddName(part, "part-abbreviation", "part-abbreviation-display", StaffName(doc, staves[p], 1, false), where,
                 warnings);
-        std::vector<size_t> stopping;
-        for (size_t g = 0; g < groups.size(); ++g)
-            if (groups[g].last == static_cast<int>(p))
-                stopping.push_back(g);
-        std::stable_sort(stopping.begin(), stopping.end(),
-                         [&](size_t a, size_t b) { return groups[a].first > groups[b].first; });
-        for (size_t g : stopping) {
+        const std::vector<size_t> stopping = EndingAt(groups, static_cast<int>(p), &Group::last);
+        for (auto it = stopping.rbegin(); it != stopping.rend(); ++it) {
+            const size_t g = *it;
             pugi::xml_node stop = list.append_child("part-group");
             stop.append_attribute("type").set_value("stop");
             stop.append_attribute("number").set_value(numberOf[g]);

@@ -461,3 +461,23 @@ TEST_F(MusicXml, RunWritesItsMusicXmlOnlyWithItsOtherOutputs)
 }
 
 } // namespace
+
+namespace {
+
+/* Groups that share a first part, nest and cross come back in their order and spans. */
+TEST_F(MusicXml, GroupsKeepTheirOrderAndSpansThroughExportAndImport)
+{
+    NEEDS_MUSICXML();
+    const json groups = json::parse(R"([{"first": 1, "last": 2, "full": "Inner", "abbrev": "In."},
+                                        {"first": 1, "last": 3, "full": "Outer", "abbrev": ""},
+                                        {"first": 2, "last": 3, "full": "Cross", "abbrev": "Cr."}])");
+    json score = json::parse(R"({"measures": 4, "staves": [{"id": 1, "full": "A", "abbrev": "a"},
+                                 {"id": 2, "full": "B", "abbrev": "b"}, {"id": 3, "full": "C", "abbrev": "c"}]})");
+    score["groups"] = groups;
+    NtvE2E::WriteText(Path("g.json"), score.dump());
+    const NtvE2E::RunResult exported = RunProgram({"export", Path("g.json"), "--musicxml", Path("g.musicxml")});
+    ASSERT_EQ(exported.status, 0) << exported;
+    EXPECT_EQ(Import(Path("g.musicxml"), "again.json")["groups"], groups);
+}
+
+} // namespace

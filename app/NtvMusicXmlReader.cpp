@@ -140,7 +140,8 @@ std::string Unzip(const std::string &bytes, std::string &name)
 
 /* ---- places ---------------------------------------------------------------------- */
 
-/* Turns offsets into the parsed text into "NAME:LINE:COLUMN". */
+/* Turns offsets into the parsed text into "NAME:LINE:COLUMN". The line starts are
+ * found once, at the first place asked for, so that many places cost one pass. */
 class Places {
 public:
     Places(const std::string &name, const char *text, size_t size) : m_name(name), m_text(text), m_size(size) {}
@@ -148,17 +149,19 @@ public:
     {
         if (offset < 0)
             return m_name;
-        const size_t end = std::min(static_cast<size_t>(offset), m_size);
-        size_t line = 1, column = 1;
-        for (size_t i = 0; i < end; ++i) {
-            if (m_text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else if ((static_cast<unsigned char>(m_text[i]) & 0xC0) != 0x80) {
-                ++column;
-            }
+        if (m_lineStarts.empty()) {
+            m_lineStarts.push_back(0);
+            for (const char *at = m_text, *end = m_text + m_size;
+                 (at = static_cast<const char *>(std::memchr(at, '\n', static_cast<size_t>(end - at)))) != nullptr;)
+                m_lineStarts.push_back(static_cast<size_t>(++at - m_text));
         }
-        return m_name + ":" + std::to_string(line) + ":" + std::to_string(column);
+        const size_t end = std::min(static_cast<size_t>(offset), m_size);
+        const auto line = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), end) - 1;
+        size_t column = 1;
+        for (size_t i = *line; i < end; ++i)
+            if ((static_cast<unsigned char>(m_text[i]) & 0xC0) != 0x80)
+                ++column;
+        return m_name + ":" + std::to_string(line - m_lineStarts.begin() + 1) + ":" + std::to_string(column);
     }
     /* An element's place is its '<'; the parser records the name after it. */
     std::string At(const pugi::xml_node &node) const
@@ -172,6 +175,7 @@ private:
     const std::string &m_name;
     const char *m_text;
     size_t m_size;
+    mutable std::vector<size_t> m_lineStarts;
 };
 
 /* ---- names ----------------------------------------------------------------------- */

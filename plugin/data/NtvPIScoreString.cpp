@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "plugin/data/NtvPIAppError.h"
+#include "plugin/data/NtvPIKindCast.h"
 
 bool NtvPIScoreString::SameText(const NtvPIScoreString &a, const NtvPIScoreString &b)
 {
@@ -23,13 +23,9 @@ bool NtvPIScoreString::SameText(const NtvPIScoreString &a, const NtvPIScoreStrin
 
 int16_t NtvPIScoreString::IsSame(const NtvPIScoreData &other, NtvPIScoreCache &) const
 {
-    const NtvPIScoreString *string = dynamic_cast<const NtvPIScoreString *>(&other);
-    if (!string) {
-        NtvPIAppError("NtvPIScoreString::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const",
-                      "dynamic_cast failed.")
-            .Raise();
+    const NtvPIScoreString *string = TSFX_KindCast<NtvPIScoreString>(other, "NtvPIScoreString::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const");
+    if (!string)
         return 0;
-    }
     return SameText(*this, *string) ? 1 : 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "plugin/data/NtvPIAppError.h"
+#include "plugin/data/NtvPIKindCast.h"
 #include "plugin/data/NtvPIHost.h"
 #include "plugin/data/NtvPIScoreCache.h"
 
@@ -71,13 +71,9 @@ void NtvPIScoreVarLen::ClearKeys(int16_t)
 
 int16_t NtvPIScoreVarLen::IsSame(const NtvPIScoreData &other, NtvPIScoreCache &) const
 {
-    const NtvPIScoreVarLen *varLen = dynamic_cast<const NtvPIScoreVarLen *>(&other);
-    if (!varLen) {
-        NtvPIAppError("NtvPIScoreVarLen::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const",
-                      "dynamic_cast failed.")
-            .Raise();
+    const NtvPIScoreVarLen *varLen = TSFX_KindCast<NtvPIScoreVarLen>(other, "NtvPIScoreVarLen::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const");
+    if (!varLen)
         return 0;
-    }
     if (!data() && !varLen->data())
         return 1;
     if (!data() || !varLen->data())

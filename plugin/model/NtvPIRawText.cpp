@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "plugin/data/NtvPIAppError.h"
+#include "plugin/data/NtvPIKindCast.h"
 
 int16_t NtvPIRawText::SetText(const char *text)
 {
@@ -11,12 +11,9 @@ int16_t NtvPIRawText::SetText(const char *text)
 
 int16_t NtvPIRawText::IsSame(const NtvPIScoreData &other, NtvPIScoreCache &) const
 {
-    const NtvPIRawText *raw = dynamic_cast<const NtvPIRawText *>(&other);
-    if (!raw) {
-        NtvPIAppError("NtvPIRawText::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const", "dynamic_cast failed.")
-            .Raise();
+    const NtvPIRawText *raw = TSFX_KindCast<NtvPIRawText>(other, "NtvPIRawText::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const");
+    if (!raw)
         return 0;
-    }
     if (!HasString() || !raw->HasString())
         return 0;
     return std::strcmp(String(), raw->String()) == 0 ? 1 : 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "plugin/data/NtvPIAppError.h"
+#include "plugin/data/NtvPIKindCast.h"
 
 namespace {
 
@@ -177,11 +178,9 @@ int16_t NtvPIStaffGroup::FitStaves(int16_t firstStaff, int16_t lastStaff, int16_
 
 int16_t NtvPIStaffGroup::CopyAttributes(const NtvPIScoreData &other)
 {
-    const NtvPIStaffGroup *source = dynamic_cast<const NtvPIStaffGroup *>(&other);
-    if (!source) {
-        NtvPIAppError("NtvPIStaffGroup::CopyAttributes(const NtvPIScoreData &)", "dynamic_cast failed.").Raise();
+    const NtvPIStaffGroup *source = TSFX_KindCast<NtvPIStaffGroup>(other, "NtvPIStaffGroup::CopyAttributes(const NtvPIScoreData &)");
+    if (!source)
         return 0;
-    }
     if (!FitStaves(source->startStaff, source->endStaff, source->m_cmper1))
         return 0;
     const int16_t first = startStaff;
@@ -235,7 +234,7 @@ int32_t NtvPIStaffGroup::GetFieldSize(int16_t id, uint16_t)
     }
 }
 
-int16_t NtvPIStaffGroup::GetField(int16_t id, uint16_t serialVersion, void *buffer, int32_t length)
+int16_t NtvPIStaffGroup::GetField(int16_t id, uint16_t, void *buffer, int32_t length)
 {
     if (!buffer || length < 1)
         return 0;
@@ -264,7 +263,6 @@ int16_t NtvPIStaffGroup::GetField(int16_t id, uint16_t serialVersion, void *buff
         return 1;
     }
     default:
-        (void)serialVersion;
         return 0;
     }
 }

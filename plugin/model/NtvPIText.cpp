@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "plugin/data/NtvPIAppError.h"
+#include "plugin/data/NtvPIKindCast.h"
 #include "plugin/data/NtvPIModule.h"
 #include "plugin/data/NtvPIScoreCache.h"
 #include "plugin/model/NtvPIShape.h"
@@ -155,11 +155,9 @@ int16_t NtvPIText::IsBlank()
 
 int16_t NtvPIText::CopyAttributes(const NtvPIScoreData &other)
 {
-    const NtvPIText *source = dynamic_cast<const NtvPIText *>(&other);
-    if (!source) {
-        NtvPIAppError("NtvPIText::CopyAttributes(const NtvPIScoreData &)", "dynamic_cast failed.").Raise();
+    const NtvPIText *source = TSFX_KindCast<NtvPIText>(other, "NtvPIText::CopyAttributes(const NtvPIScoreData &)");
+    if (!source)
         return 0;
-    }
     const int16_t ownRaw = rawText;
     std::memcpy(&Record(), &source->Record(), sizeof(MyEDTTextBlock));
     rawText = ownRaw;
@@ -168,13 +166,9 @@ int16_t NtvPIText::CopyAttributes(const NtvPIScoreData &other)
 
 int16_t NtvPIText::Compare(const NtvPIScoreData &other, NtvPIScoreCache &cache, int16_t exact) const
 {
-    const NtvPIText *theirs = dynamic_cast<const NtvPIText *>(&other);
-    if (!theirs) {
-        NtvPIAppError("NtvPIText::Compare(const NtvPIScoreData &, NtvPIScoreCache &, const short) const",
-                      "dynamic_cast failed.")
-            .Raise();
+    const NtvPIText *theirs = TSFX_KindCast<NtvPIText>(other, "NtvPIText::Compare(const NtvPIScoreData &, NtvPIScoreCache &, const short) const");
+    if (!theirs)
         return 0;
-    }
     const MyEDTTextBlock &a = Record();
     const MyEDTTextBlock &b = theirs->Record();
     if (a.settings2 != b.settings2 || a.settings4 != b.settings4 ||
@@ -235,13 +229,9 @@ int16_t NtvPIText::CacheDependents(NtvPIScoreCache &cache)
 
 int16_t NtvPIText::CopyDependentStructs(const NtvPIScoreData &other, NtvPIScoreCache &cache, int16_t alwaysCopy)
 {
-    const NtvPIText *source = dynamic_cast<const NtvPIText *>(&other);
-    if (!source) {
-        NtvPIAppError("NtvPIText::CopyDependentStructs(const NtvPIScoreData &, NtvPIScoreCache &, const short)",
-                      "dynamic_cast failed.")
-            .Raise();
+    const NtvPIText *source = TSFX_KindCast<NtvPIText>(other, "NtvPIText::CopyDependentStructs(const NtvPIScoreData &, NtvPIScoreCache &, const short)");
+    if (!source)
         return 0;
-    }
     if (source->shape == 0) {
         shape = 0;
         return 1;

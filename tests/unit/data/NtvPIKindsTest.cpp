@@ -5,6 +5,9 @@
  */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -72,6 +75,7 @@ struct KindCase {
     int16_t clear;
     int32_t size;
     std::vector<int16_t> keys;
+    std::vector<size_t> uncompared = {}; /* key words KeysEqual does not look at */
 };
 
 void PrintTo(const KindCase &c, std::ostream *os)
@@ -97,9 +101,20 @@ TEST_P(NtvPIKindTable, ConstructsWithItsTagVersionSizeAndKeys)
     EXPECT_EQ(record->DataSize(), c.size);
     EXPECT_EQ(record->IsLoaded(), 0);
     EXPECT_EQ(KeysOf(*record), c.keys);
+    /* The keys it was made with match (words past its key form as it gives them); a
+     * change of any word it is told apart by does not. */
     int16_t keys[NtvPIScoreData::kMaxKeys] = {};
     record->GetKeys(keys);
+    std::copy(c.keys.begin(), c.keys.end(), keys);
     EXPECT_EQ(record->KeysEqual(keys), 1);
+    for (size_t i = 0; i < c.keys.size(); ++i) {
+        if (std::find(c.uncompared.begin(), c.uncompared.end(), i) != c.uncompared.end())
+            continue;
+        int16_t other[NtvPIScoreData::kMaxKeys];
+        std::copy(std::begin(keys), std::end(keys), other);
+        ++other[i];
+        EXPECT_EQ(record->KeysEqual(other), 0) << "key word " << i;
+    }
     EXPECT_FALSE(NtvPIException::HasPending());
 }
 
@@ -149,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"PercussionMap", Make<NtvPIPercussionMap>(int16_t(1)), 0x6F73444C, 0x0C000000, 1, 0, {1, 0}},
         /* detail strings pass three words but are told apart by cmper1 and inci */
         KindCase{"PercussionNoteName", Make<NtvPIPercussionNoteName>(int16_t(1), int16_t(60)), 0x6473444E, 0x0C000000,
-                 1, 0, {1, 60}}),
+                 1, 0, {1, 60}, {1}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class NtvPIOldHost : public NtvPluginFixture {
@@ -343,7 +358,7 @@ TEST_F(NtvPIVarLenTest, ComparingAgainstAnotherKindIsATypeError)
     EXPECT_EQ(map.IsSame(shape, cache), 0);
     EXPECT_EQ(PendingMessage(), "dynamic_cast failed.");
     EXPECT_EQ(std::string(NtvPIException::Pending()->Location()),
-              std::string("NtvPIScoreString::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const").substr(0, 49));
+              std::string("NtvPIPercussionMap::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const").substr(0, 49));
     NtvPIException::DiscardPending();
 
     /* Raw bytes: both without a buffer are the same; sizes and bytes decide otherwise. */

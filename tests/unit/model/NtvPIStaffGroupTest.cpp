@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "plugin/data/NtvPIAppError.h"
+#include "plugin/model/NtvPIGroupNamePosDefault.h"
 #include "plugin/model/NtvPIInstrumentUsed.h"
+#include "plugin/model/NtvPINamePos.h"
+#include "plugin/model/NtvPINamePosDefault.h"
 #include "plugin/model/NtvPIStaffGroup.h"
 #include "tests/support/NtvPluginFixture.h"
 
@@ -200,6 +204,12 @@ TEST_F(NtvPIStaffGroupTest, SerialFormCarriesRecordNamesAndSlots)
     EXPECT_EQ(group.GetFieldSize(6, 1), 0);
     std::vector<uint8_t> block(static_cast<size_t>(group.GetSerializedSize()));
     ASSERT_EQ(group.GetSerialized(block.data(), static_cast<int32_t>(block.size())), 1);
+    uint8_t small[4] = {};
+    EXPECT_EQ(group.GetField(2, 1, small, 4), 0) << "a name block that does not fit";
+    ASSERT_TRUE(NtvPIException::HasPending());
+    EXPECT_STREQ(static_cast<NtvPIAppError *>(NtvPIException::Pending())->Message(),
+                 "GetSerialized failed for fieldID 2");
+    NtvPIException::DiscardPending();
 
     NtvPIStaffGroup back(7, -1, 0);
     back.AbbrevText().RawText().SetText("stale");
@@ -252,6 +262,33 @@ TEST_F(NtvPIStaffGroupTest, CopyFromListStopsAtTheFirstEntryItCannotCommit)
     ASSERT_TRUE(Host().FailCall("FX_CreateEData", 2));
     EXPECT_EQ(own.CopyFromList(0), 0);
     EXPECT_EQ(Doc().StaffList(7), (std::vector<int16_t>{1})) << "the entries committed stay";
+}
+
+/* ---- name positions ---- */
+
+TEST_F(NtvPIStaffGroupTest, NamePositionsAndTheGroupDefaultReadAndWriteTheirRecords)
+{
+    NtvPINamePos style(TAG_STYLE_ABBREV_POS, 4);
+    style.horizontal = -30;
+    style.flags = NAMEPOS_FLAG_OWN;
+    ASSERT_EQ(style.Commit(), 1);
+    ASSERT_EQ(Get(TAG_STYLE_ABBREV_POS, {4, 0})->size(), 12u);
+
+    NtvPINamePos staff(TAG_STAFF_ABBREV_POS, 2);
+    NtvPINamePos stored(TAG_STYLE_ABBREV_POS, 4);
+    ASSERT_EQ(stored.Load(), 1);
+    ASSERT_EQ(staff.CopyAttributes(stored), 1);
+    ASSERT_EQ(staff.Commit(), 1);
+    EXPECT_EQ(*Get(TAG_STAFF_ABBREV_POS, {2, 0}), *Get(TAG_STYLE_ABBREV_POS, {4, 0}));
+
+    NtvPIGroupNamePosDefault groupDefault;
+    ASSERT_EQ(groupDefault.Load(), 1);
+    groupDefault.value1 = 17;
+    ASSERT_EQ(groupDefault.Commit(), 1) << "a preference is saved, never created";
+    EXPECT_EQ((*Get(TAG_GROUP_POS_DEFAULT, {0}))[0], 17);
+    NtvPINamePosDefault staffDefault;
+    EXPECT_EQ(staffDefault.Load(), 1);
+    EXPECT_EQ(Host().WrongVersionCount(), 0);
 }
 
 } // namespace

@@ -233,6 +233,22 @@ TEST_F(NtvPITextTest, SerialFieldsCarryTheBlockAndItsString)
     EXPECT_EQ(empty.GetFieldSize(2, 1), 1);
 }
 
+TEST_F(NtvPITextTest, AStoredStringWithoutItsZeroIsHandedOutTerminated)
+{
+    Put(TAG_RAW_TEXT_BL, {2}, Bytes{'H', 'a', 'r', 'p'});
+    NtvPIRawText raw(TAG_RAW_TEXT_BL, 2);
+    ASSERT_EQ(raw.Load(), 1);
+    ASSERT_EQ(raw.DataSize(), 4);
+    EXPECT_STREQ(raw.String(), "Harp");
+    EXPECT_EQ(raw.DataSize(), 4) << "the record itself is left as stored";
+
+    NtvPIText text;
+    ASSERT_EQ(text.RawText().CopyAttributes(raw), 1);
+    char plain[16];
+    text.PlainText(plain, sizeof plain);
+    EXPECT_STREQ(plain, "Harp");
+}
+
 class NtvPITextOldHost : public NtvPITextTest {
 protected:
     uint32_t FixtureHostVersion() const override { return 0x08000000; }
@@ -253,6 +269,84 @@ TEST_F(NtvPITextOldHost, BlocksAreFortyEightBytesWithoutAKind)
     EXPECT_STREQ(loaded.RawText().String(), "Piccolo");
     loaded.SetStruct(block.data(), 48);
     EXPECT_EQ(loaded.rawKind, 0);
+}
+
+/* ---- another document through the record cache ---- */
+
+class NtvPITextCacheTest : public NtvPITextTest {
+protected:
+    void SetUp() override
+    {
+        NtvPITextTest::SetUp();
+        m_other = AddDocument();
+    }
+    NtvHostDocument &Other() { return *Host().Document(m_other); }
+    /* A text block of the other document with a shape, cached with its raw text and shape. */
+    int16_t CacheTextWithShape(NtvPIScoreCache &cache, const std::string &raw, uint8_t shapeByte)
+    {
+        Host().SetCurrentDocument(m_other);
+        Other().RawPut(TAG_SHAPE, {shapeByte, 0}, Bytes(70, shapeByte));
+        const int16_t number = Other().AddTextBlock(raw);
+        NtvPIText text(TAG_RAW_TEXT_BL, number, 1);
+        text.shape = shapeByte;
+        EXPECT_EQ(text.Commit(), 1);
+        EXPECT_EQ(text.CacheThis(cache, 1, 1), 1);
+        Host().SetCurrentDocument(DocumentId());
+        return number;
+    }
+    int32_t m_other = 0;
+};
+
+TEST_F(NtvPITextCacheTest, ACopyBringsItsStringAndShapeOnceAndComparesThroughTheCache)
+{
+    NtvPIScoreCache cache(static_cast<int16_t>(m_other));
+    const int16_t first = CacheTextWithShape(cache, "^font(Arial)Glockenspiel", 5);
+
+    NtvPIText source(TAG_RAW_TEXT_BL, first, 0);
+    ASSERT_EQ(source.LoadFromCache(cache, nullptr, nullptr), 1);
+    EXPECT_STREQ(source.RawText().String(), "^font(Arial)Glockenspiel") << "the raw text came through the cache too";
+
+    NtvPIText copy;
+    ASSERT_EQ(copy.CopyWithDependents(source, cache, 0, 1, nullptr, 1), 1);
+    ASSERT_GT(copy.Cmper1(), 0);
+    ASSERT_GT(copy.shape, 0);
+    EXPECT_EQ(*Get(TAG_SHAPE, {copy.shape, 0}), Bytes(70, 5));
+    EXPECT_EQ(Doc().TextBlockText(copy.Cmper1()), "^font(Arial)Glockenspiel");
+
+    /* Compared with its source, the copy's shape is the source's noted copy. */
+    EXPECT_EQ(copy.IsSameExact(source, cache), 1);
+    NtvPIText stranger(TAG_RAW_TEXT_BL, Doc().AddTextBlock("^font(Arial)Glockenspiel"), 1);
+    stranger.shape = 9;
+    EXPECT_EQ(stranger.IsSame(source, cache), 0);
+
+    /* The same source again loads the copy; nothing new is made. */
+    const size_t blocks = Doc().RecordCount(TAG_TEXT_BLOCK);
+    NtvPIText again(TAG_RAW_TEXT_BL, first, 0);
+    NtvPIText second;
+    ASSERT_EQ(second.CopyWithDependents(again, cache, 0, 1, nullptr, 1), 1);
+    EXPECT_EQ(second.Cmper1(), copy.Cmper1());
+    EXPECT_EQ(Doc().RecordCount(TAG_TEXT_BLOCK), blocks);
+    EXPECT_EQ(Doc().RecordCount(TAG_SHAPE), 1u);
+    EXPECT_EQ(Host().WrongVersionCount(), 0);
+}
+
+TEST_F(NtvPITextCacheTest, ASerialBlockPutIntoACacheReadsBackWithItsString)
+{
+    NtvPIText text(TAG_RAW_TEXT_BL, Doc().AddTextBlock("^font(Times)Celesta"), 1);
+    text.settings4 = 21;
+    std::vector<uint8_t> block(static_cast<size_t>(text.GetSerializedSize()));
+    ASSERT_EQ(text.GetSerialized(block.data(), static_cast<int32_t>(block.size())), 1);
+
+    NtvPIScoreCache scratch(-1);
+    NtvPIText put(TAG_RAW_TEXT_BL, 6, 0);
+    ASSERT_EQ(put.PutSerializedToCache(block.data(), static_cast<int32_t>(block.size()), scratch), 1);
+    EXPECT_EQ(scratch.Count(), 2u) << "the block and its raw text";
+
+    NtvPIText read(TAG_RAW_TEXT_BL, 6, 0);
+    ASSERT_EQ(read.LoadFromCache(scratch, nullptr, nullptr), 1);
+    EXPECT_EQ(read.settings4, 21);
+    EXPECT_STREQ(read.RawText().String(), "^font(Times)Celesta");
+    EXPECT_EQ(Doc().RecordCount(TAG_TEXT_BLOCK), 1u) << "nothing was put into the document";
 }
 
 } // namespace

@@ -19,6 +19,8 @@
 
 #include "host/NtvHostDialog.h"
 #include "plugin/shell/NtvPI.h"
+#include "support/NtvDialogItems.h"
+#include "support/NtvPlainCommand.h"
 #include "support/NtvSettingsFixture.h"
 #include "unit/settings/RegistryScratch.h"
 
@@ -31,11 +33,6 @@ constexpr const char *kAlertKey = "Software\\TSL\\Notavia Plugin Prefs\\Dont Sho
 
 using Bytes = std::vector<uint8_t>;
 
-class ProbeCommand : public NtvPI {
-public:
-    ProbeCommand() : NtvPI(nullptr, kCommandID, 0) {}
-    const char *GetPluginName() override { return "Probe"; }
-};
 
 std::string Text(HWND window, int item) {
     char buffer[1024] = {0};
@@ -43,11 +40,6 @@ std::string Text(HWND window, int item) {
     return buffer;
 }
 
-/* The item's own visibility (the dialog itself may not be shown yet). */
-bool Shown(HWND window, int item) {
-    HWND control = GetDlgItem(window, item);
-    return control && (GetWindowLongPtrA(control, GWL_STYLE) & WS_VISIBLE) != 0;
-}
 
 /* The item's rectangle in the dialog's client coordinates. */
 RECT ItemPlace(HWND window, int item) {
@@ -95,8 +87,8 @@ Look LookAt(HWND window) {
     look.ok = Text(window, 1);
     look.cancel = Text(window, 2);
     look.box = Text(window, 4);
-    look.okShown = Shown(window, 1);
-    look.cancelShown = Shown(window, 2);
+    look.okShown = NtvItemShown(window, 1);
+    look.cancelShown = NtvItemShown(window, 2);
     look.boxChecked = IsDlgButtonChecked(window, 4) == BST_CHECKED;
     look.boxPlace = ItemPlace(window, 4);
     look.boxTextWidth = DialogFontWidth(window, look.box);
@@ -180,7 +172,7 @@ protected:
     int16_t Ask(int16_t type, int32_t id, const std::vector<NtvHostAction> &actions) {
         looks.clear();
         Host().QueueActions(actions);
-        ProbeCommand command;
+        NtvPlainCommand command(kCommandID);
         return command.AlertUser(type, id, "Here", 3, 12, 1);
     }
     size_t Showings() const { return NtvHost::Get().DialogLog().size(); }
@@ -190,7 +182,7 @@ protected:
      * and the act comes from another thread, as a click does; the POSIX stand-in has one
      * thread, so there the act is done from inside the modal loop. */
     int16_t AskAPerson(const std::function<void(HWND)> &act) {
-        ProbeCommand command;
+        NtvPlainCommand command(kCommandID);
 #ifdef _WIN32
         Host().SetTerminalResponder(true);
         const DWORD uiThread = GetCurrentThreadId();

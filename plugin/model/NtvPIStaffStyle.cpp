@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "plugin/data/NtvPIAppError.h"
+#include "plugin/data/NtvPIKindCast.h"
 #include "plugin/data/NtvPILittleEndian.h"
 #include "plugin/data/NtvPIModule.h"
 #include "plugin/data/NtvPIScoreCache.h"
@@ -29,14 +30,6 @@ struct Range {
     size_t end;
 };
 constexpr Range kCompared[] = {{0, 4}, {8, 30}, {34, 46}, {48, 72}, {84, 90}, {94, 96}};
-
-const NtvPIStaffStyle *AsStyle(const NtvPIScoreData &other, const char *location)
-{
-    const NtvPIStaffStyle *style = dynamic_cast<const NtvPIStaffStyle *>(&other);
-    if (!style)
-        NtvPIAppError(location, "dynamic_cast failed.").Raise();
-    return style;
-}
 
 /* The records a style refers to, in the order of its serial fields (ids 2 to 11):
  * the two name text blocks and the fret instrument by the numbers at 30, 32 and 46,
@@ -300,7 +293,7 @@ int16_t NtvPIStaffStyle::IsSameStyle(const NtvPIStaffStyle &other, NtvPIScoreCac
 int16_t NtvPIStaffStyle::Compare(const NtvPIScoreData &otherRecord, NtvPIScoreCache &cache, int16_t exactTexts,
                                  const char *location) const
 {
-    const NtvPIStaffStyle *other = AsStyle(otherRecord, location);
+    const NtvPIStaffStyle *other = TSFX_KindCast<NtvPIStaffStyle>(otherRecord, location);
     if (!other)
         return 0;
     const uint8_t *mine = static_cast<const uint8_t *>(DataPtr());
@@ -337,8 +330,8 @@ int16_t NtvPIStaffStyle::Compare(const NtvPIScoreData &otherRecord, NtvPIScoreCa
 
 int16_t NtvPIStaffStyle::IsSameExact(const NtvPIScoreData &otherRecord, NtvPIScoreCache &cache) const
 {
-    const NtvPIStaffStyle *other =
-        AsStyle(otherRecord, "NtvPIStaffStyle::IsSameExact(const NtvPIScoreData &, NtvPIScoreCache &) const");
+    const NtvPIStaffStyle *other = TSFX_KindCast<NtvPIStaffStyle>(
+        otherRecord, "NtvPIStaffStyle::IsSameExact(const NtvPIScoreData &, NtvPIScoreCache &) const");
     if (!other)
         return 0;
     if (cache.DocID() != CurrentDocID())
@@ -362,7 +355,7 @@ int16_t NtvPIStaffStyle::CacheDependents(NtvPIScoreCache &cache)
 int16_t NtvPIStaffStyle::CopyDependentStructs(const NtvPIScoreData &sourceRecord, NtvPIScoreCache &cache,
                                               int16_t alwaysCopy)
 {
-    const NtvPIStaffStyle *source = AsStyle(
+    const NtvPIStaffStyle *source = TSFX_KindCast<NtvPIStaffStyle>(
         sourceRecord,
         "NtvPIStaffStyle::CopyDependentStructs(const NtvPIScoreData &, NtvPIScoreCache &, const short)");
     if (!source)

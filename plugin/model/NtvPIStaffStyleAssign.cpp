@@ -1,6 +1,7 @@
 #include "plugin/model/NtvPIStaffStyleAssign.h"
 
 #include "plugin/data/NtvPIAppError.h"
+#include "plugin/data/NtvPIKindCast.h"
 #include "plugin/data/NtvPILoadEDataFailed.h"
 #include "plugin/data/NtvPIModule.h"
 #include "plugin/data/NtvPIScoreCache.h"
@@ -295,14 +296,12 @@ int16_t NtvPIStaffStyleAssign::DoesCopyableFlagMatch() const
 int16_t NtvPIStaffStyleAssign::GetTargetRegion(const NtvPIMeasOther &sourceRecord, const int32_t measureOffset,
                                                NtvPIRegion &region) const
 {
-    const NtvPIStaffStyleAssign *source = dynamic_cast<const NtvPIStaffStyleAssign *>(&sourceRecord);
-    if (!source) {
-        NtvPIAppError("NtvPIStaffStyleAssign::GetTargetRegion(const NtvPIMeasOther &, const long, NtvPIRegion &) "
-                      "const",
-                      "dynamic_cast failed.")
-            .Raise();
+    static constexpr const char *kLocation =
+        "NtvPIStaffStyleAssign::GetTargetRegion(const NtvPIMeasOther &, const long, NtvPIRegion "
+        "&) const";
+    const NtvPIStaffStyleAssign *source = TSFX_KindCast<NtvPIStaffStyleAssign>(sourceRecord, kLocation);
+    if (!source)
         return 0;
-    }
     if (!source->m_targetRegion || !m_targetRegion)
         return 0;
     const NtvPIRegion &from = *source->m_targetRegion;
@@ -326,14 +325,12 @@ int16_t NtvPIStaffStyleAssign::GetTargetRegion(const NtvPIMeasOther &sourceRecor
 int16_t NtvPIStaffStyleAssign::CopyMeasOtherAttributes(const NtvPIMeasOther &sourceRecord, const int32_t measureOffset,
                                                        const int16_t, const int16_t)
 {
-    const NtvPIStaffStyleAssign *source = dynamic_cast<const NtvPIStaffStyleAssign *>(&sourceRecord);
-    if (!source) {
-        NtvPIAppError("NtvPIStaffStyleAssign::CopyMeasOtherAttributes(const NtvPIMeasOther &, const long, const "
-                      "short, const short)",
-                      "dynamic_cast failed.")
-            .Raise();
+    static constexpr const char *kLocation =
+        "NtvPIStaffStyleAssign::CopyMeasOtherAttributes(const NtvPIMeasOther &, const long, "
+        "const short, const short)";
+    const NtvPIStaffStyleAssign *source = TSFX_KindCast<NtvPIStaffStyleAssign>(sourceRecord, kLocation);
+    if (!source)
         return 0;
-    }
     NtvPIRegion region;
     if (!GetTargetRegion(*source, measureOffset, region))
         return 0;
@@ -359,14 +356,12 @@ int16_t NtvPIStaffStyleAssign::CacheDependents(NtvPIScoreCache &cache)
 int16_t NtvPIStaffStyleAssign::CopyDependentStructs(const NtvPIScoreData &sourceRecord, NtvPIScoreCache &cache,
                                                     int16_t alwaysCopy)
 {
-    const NtvPIStaffStyleAssign *source = dynamic_cast<const NtvPIStaffStyleAssign *>(&sourceRecord);
-    if (!source) {
-        NtvPIAppError("NtvPIStaffStyleAssign::CopyDependentStructs(const NtvPIScoreData &, NtvPIScoreCache &, const "
-                      "short)",
-                      "dynamic_cast failed.")
-            .Raise();
+    static constexpr const char *kLocation =
+        "NtvPIStaffStyleAssign::CopyDependentStructs(const NtvPIScoreData &, NtvPIScoreCache &, "
+        "const short)";
+    const NtvPIStaffStyleAssign *source = TSFX_KindCast<NtvPIStaffStyleAssign>(sourceRecord, kLocation);
+    if (!source)
         return 0;
-    }
     if (source->style == 0 || source->style == -1)
         return 1;
     NtvPIStaffStyle from(source->style);

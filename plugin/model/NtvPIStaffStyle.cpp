@@ -138,6 +138,22 @@ bool TakesGroup(EDTStaffStyle2010 &style, int16_t id)
     return false;
 }
 
+/* Copies source (of the cache's document) into target at target's own keys, never onto
+ * another record that equals it; the records it refers to are copied or reused by its
+ * kind. A source that is not there is nothing to copy. */
+int16_t CopyAtOwnKeys(NtvPIScoreData &target, NtvPIScoreData &source, NtvPIScoreCache &cache, int16_t alwaysCopy)
+{
+    const bool sameDocument = cache.DocID() == NtvPIDoc::CurrentDocID();
+    int16_t targetKeys[NtvPIScoreData::kMaxKeys] = {};
+    int16_t hasTarget = 0;
+    if (!(sameDocument ? source.Load() : source.LoadFromCache(cache, targetKeys, &hasTarget)))
+        return 1;
+    target.CopyAttributes(source);
+    if (!sameDocument && !target.CopyDependentStructs(source, cache, alwaysCopy))
+        return 0;
+    return target.CommitWithTargetCache(source, cache);
+}
+
 /* Puts a content that GetContents gave into record at its keys (which stay) and commits
  * it; the single zero byte of no record puts nothing. */
 int16_t PutContentAtKeys(NtvPIScoreData &record, const void *buffer, int32_t length)
@@ -380,6 +396,7 @@ int16_t NtvPIStaffStyle::CopyDependentStructs(const NtvPIScoreData &sourceRecord
      * is committed: they are copied then. */
     m_keyedSource = source;
     m_keyedCache = &cache;
+    m_keyedAlwaysCopy = alwaysCopy;
     if (m_cmper1 > 0 && m_loaded)
         return CopyKeyedDependents();
     return 1;
@@ -398,8 +415,7 @@ int16_t NtvPIStaffStyle::CopyKeyedDependents()
     for (int16_t id = StyleDependents::kFirstId; id <= StyleDependents::kLastId; ++id) {
         if (StyleDependents::NumberField(Record(), id))
             continue;
-        /* Always a copy of its own, at this style's number. */
-        if (!to.Record(id).CopyWithDependents(from.Record(id), *cache, 1, 0, nullptr, 0))
+        if (!CopyAtOwnKeys(to.Record(id), from.Record(id), *cache, m_keyedAlwaysCopy))
             return 0;
     }
     return 1;

@@ -99,6 +99,7 @@ private:
 
     const NtvPIStaffStyle *m_keyedSource = nullptr;
     NtvPIScoreCache *m_keyedCache = nullptr;
+    int16_t m_keyedAlwaysCopy = 0;
 };
 
 #endif

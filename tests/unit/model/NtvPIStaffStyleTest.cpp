@@ -218,6 +218,23 @@ protected:
         doc.RawPut(TAG_STYLE_FULL_POS, {number, 0}, BytesOf(pos));
         pos.horizontal = 22;
         doc.RawPut(TAG_STYLE_ABBREV_POS, {number, 0}, BytesOf(pos));
+        if (document != DocumentId()) {
+            /* A drum staff whose map (number 3 there) has one named note. */
+            record.staffFlags = STAFF_FLAG_DRUM_STAFF;
+            doc.RawPut(TAG_STAFF_STYLE, {number, 0}, BytesOf(record));
+            PutKit(document, 3);
+            Bytes drum(sizeof(EDTDrumStaff), 0);
+            drum[0] = 3;
+            drum[5] = 9;
+            doc.RawPut(TAG_DRUM_STAFF_STYLE, {number, 0}, drum);
+        }
+    }
+    void PutKit(int32_t document, int16_t map)
+    {
+        NtvHostDocument &doc = *Host().Document(document);
+        doc.RawPut(TAG_PERCUSSION_MAP, {map, 0}, Bytes{'K', 'i', 't', 0});
+        doc.RawPut(TAG_PERCUSSION_NOTE_NAME, {map, 36, 0}, Bytes{'K', 'i', 'c', 'k', 0});
+        doc.RawPut(TAG_PERCUSSION_NOTE_DEF, {map, 36, 0}, Bytes(10, 3));
     }
     int16_t Horizontal(uint32_t tag, int16_t number)
     {
@@ -262,6 +279,7 @@ TEST_F(NtvPIStaffStyleCopyTest, AStyleCopiedToAnotherDocumentTakesItsDependents)
     Host().SetCurrentDocument(here);
 
     Put(TAG_STAFF_STYLE, {1, 0}, BytesOf(Style("Other")));
+    PutKit(DocumentId(), 7); /* an equal map is here already */
     NtvPIStaffStyle target;
     ASSERT_EQ(target.CopyWithDependents(source, cache, 0, 1, nullptr, 1), 1);
     const int16_t number = target.Cmper1();
@@ -270,6 +288,11 @@ TEST_F(NtvPIStaffStyleCopyTest, AStyleCopiedToAnotherDocumentTakesItsDependents)
     EXPECT_EQ(Doc().TextBlockText(static_cast<int16_t>(target.abbrevName)), "^font(Times)Fl.");
     EXPECT_EQ(Horizontal(TAG_STYLE_FULL_POS, number), 11);
     EXPECT_EQ(Horizontal(TAG_STYLE_ABBREV_POS, number), 22);
+
+    const auto drum = Get(TAG_DRUM_STAFF_STYLE, {number, 0});
+    ASSERT_TRUE(drum.has_value()) << "the drum staff under the copy's number";
+    EXPECT_EQ((*drum)[0] | (*drum)[1] << 8, 7) << "the equal map of this document is reused";
+    EXPECT_EQ(Doc().RecordCount(TAG_PERCUSSION_MAP), 1u);
 
     /* Copied again through the same cache: the first copy is found, nothing is made. */
     const size_t styles = Doc().RecordCount(TAG_STAFF_STYLE);

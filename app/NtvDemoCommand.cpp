@@ -1,11 +1,11 @@
 #include "app/NtvDemoCommand.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sys/stat.h>
 
 #include "app/NtvAppError.h"
 #include "app/NtvDemoScore.h"
+#include "app/NtvOutputFiles.h"
 #include "app/NtvPick.h"
 #include "app/NtvReport.h"
 #include "host/NtvDrawing.h"
@@ -79,15 +79,14 @@ int NtvDemoCommand::Run(NtvAppArgs &args)
                 NtvDrawing::Text(OneSystem(after, middle)).c_str());
 
     const std::string title = "System " + std::to_string(target.number) + " of " + NtvDemoScore::Name();
-    const std::string picture =
-        NtvDrawing::Svg({{title + ", before the pick", OneSystem(before, middle)},
-                         {title + ", after the pick (" + outcome.editDescription + ", " + outcome.editState + ")",
-                          OneSystem(after, middle)}});
-    std::ofstream out(svg, std::ios::binary | std::ios::trunc);
-    out << picture;
-    out.flush();
-    if (!out)
-        throw NtvAppError("cannot write the picture " + svg);
+    NtvOutputFiles outputs;
+    outputs.Add(svg,
+                NtvDrawing::Svg({{title + ", before the pick", OneSystem(before, middle)},
+                                 {title + ", after the pick (edit \"" + outcome.editDescription + "\", " +
+                                      outcome.editState + ")",
+                                  OneSystem(after, middle)}}),
+                "picture");
+    outputs.Commit();
     std::printf("The picture is in %s (open it in a web browser).\n", svg.c_str());
     std::fflush(stdout);
     if (outcome.result != 1) {

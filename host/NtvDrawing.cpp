@@ -164,31 +164,31 @@ public:
             }
         }
 
-        const std::vector<int16_t> &staves = StavesOf(s.list);
-        s.staves.resize(staves.size());
-        for (size_t i = 0; i < staves.size(); ++i) {
+        const ListCache &list = ListOf(s.list);
+        s.staves.resize(list.staves.size());
+        for (size_t i = 0; i < list.staves.size(); ++i) {
             NtvDrawnName &n = s.staves[i];
-            n.id = staves[i];
+            n.id = list.staves[i];
             n.full = full;
             n.firstSlot = n.lastSlot = static_cast<int16_t>(i + 1);
-            if (m_styled.count(n.id)) {
+            if (const std::array<CachedName, 2> *names = list.names[i]) {
+                Take((*names)[full ? 1 : 0], n);
+            } else {
                 CachedName read;
                 StaffName(n.id, s.firstMeasure, full, read);
                 Take(read, n);
-            } else {
-                Take(StaffNameOf(n.id, full), n);
             }
         }
 
-        const std::vector<CachedGroup> &groups = GroupsOf(s.list);
-        s.groups.resize(groups.size());
-        for (size_t i = 0; i < groups.size(); ++i) {
+        s.groups.resize(list.groups.size());
+        for (size_t i = 0; i < list.groups.size(); ++i) {
+            const CachedGroup &from = list.groups[i];
             NtvDrawnName &g = s.groups[i];
-            g.id = groups[i].id;
+            g.id = from.id;
             g.full = full;
-            g.firstSlot = groups[i].firstSlot;
-            g.lastSlot = groups[i].lastSlot;
-            Take(groups[i].name[full ? 1 : 0], g);
+            g.firstSlot = from.firstSlot;
+            g.lastSlot = from.lastSlot;
+            Take(from.name[full ? 1 : 0], g);
         }
 
         const int16_t count = s.end > s.firstMeasure ? static_cast<int16_t>(s.end - s.firstMeasure) : 0;
@@ -243,42 +243,44 @@ private:
         }
     }
 
-    /* A staff without style assignments draws the same name on every system. */
-    const CachedName &StaffNameOf(int16_t staff, bool full)
+    /* What a walk reads once of a staff list: its staves, their names where no style
+     * changes them (null where one may), and its groups. */
+    struct ListCache {
+        std::vector<int16_t> staves;
+        std::vector<const std::array<CachedName, 2> *> names;
+        std::vector<CachedGroup> groups;
+    };
+
+    /* A staff without style assignments draws the same names on every system. */
+    const std::array<CachedName, 2> *NamesOf(int16_t staff)
     {
+        if (m_styled.count(staff))
+            return nullptr;
         auto it = m_names.find(staff);
         if (it == m_names.end()) {
             it = m_names.emplace(staff, std::array<CachedName, 2>{}).first;
             StaffName(staff, 1, false, it->second[0]);
             StaffName(staff, 1, true, it->second[1]);
         }
-        return it->second[full ? 1 : 0];
+        return &it->second;
     }
 
-    const std::vector<int16_t> &StavesOf(int16_t list)
+    const ListCache &ListOf(int16_t number)
     {
-        auto it = m_lists.find(list);
+        auto it = m_lists.find(number);
         if (it != m_lists.end())
             return it->second;
-        std::vector<int16_t> &staves = m_lists[list];
+        ListCache &list = m_lists[number];
         for (int32_t slot = 1; slot < INT16_MAX; ++slot) {
-            const int32_t staff = m_doc.SlotToInst(slot, list);
+            const int32_t staff = m_doc.SlotToInst(slot, number);
             if (staff == 0)
                 break;
-            staves.push_back(static_cast<int16_t>(staff));
+            list.staves.push_back(static_cast<int16_t>(staff));
+            list.names.push_back(NamesOf(static_cast<int16_t>(staff)));
         }
-        return staves;
-    }
-
-    const std::vector<CachedGroup> &GroupsOf(int16_t list)
-    {
-        auto it = m_groups.find(list);
-        if (it != m_groups.end())
-            return it->second;
-        std::vector<CachedGroup> &groups = m_groups[list];
-        int16_t keys[3] = {list, INT16_MIN, INT16_MIN};
+        int16_t keys[3] = {number, INT16_MIN, INT16_MIN};
         EDTGroupSpec g{};
-        while (m_doc.Next(TAG_STAFF_GROUP, keys, &g, sizeof g, kV09) && keys[0] == list) {
+        while (m_doc.Next(TAG_STAFF_GROUP, keys, &g, sizeof g, kV09) && keys[0] == number) {
             CachedGroup c;
             c.id = keys[1];
             for (int full = 0; full < 2; ++full) {
@@ -288,12 +290,12 @@ private:
                 n.position[0] = (g.flags20 & own) ? (full ? g.fullPos1 : g.abbrevPos1) : m_groupDefault[0];
                 n.position[1] = (g.flags20 & own) ? (full ? g.fullPos2 : g.abbrevPos2) : m_groupDefault[1];
             }
-            c.firstSlot = static_cast<int16_t>(m_doc.InstToSlot(g.startStaff, list));
-            c.lastSlot = static_cast<int16_t>(m_doc.InstToSlot(g.endStaff, list));
-            groups.push_back(std::move(c));
+            c.firstSlot = static_cast<int16_t>(m_doc.InstToSlot(g.startStaff, number));
+            c.lastSlot = static_cast<int16_t>(m_doc.InstToSlot(g.endStaff, number));
+            list.groups.push_back(std::move(c));
             g = EDTGroupSpec{};
         }
-        return groups;
+        return list;
     }
 
     const NtvHostDocument &m_doc;
@@ -303,8 +305,7 @@ private:
     int16_t m_groupDefault[2] = {0, 0};
     std::unordered_set<int16_t> m_styled;
     std::unordered_map<int16_t, std::array<CachedName, 2>> m_names;
-    std::unordered_map<int16_t, std::vector<int16_t>> m_lists;
-    std::unordered_map<int16_t, std::vector<CachedGroup>> m_groups;
+    std::unordered_map<int16_t, ListCache> m_lists;
 };
 
 std::string Measures(const NtvDrawnSystem &s)

@@ -37,7 +37,7 @@ int NtvDemoCommand::Run(NtvAppArgs &args)
         if (word == "--host-version")
             options.hostVersion = NtvAppArgs::ParseVersion(word, args.Value(word));
         else if (word == "--svg")
-            svg = args.Value(word);
+            svg = args.Path(word);
         else
             NtvAppArgs::Unknown("demo", word);
     }
@@ -48,13 +48,13 @@ int NtvDemoCommand::Run(NtvAppArgs &args)
     std::string error;
     std::vector<int32_t> opened;
     if (!NtvScoreFile::LoadText(host, NtvDemoScore::Text(), NtvDemoScore::Name(), options.hostVersion, error, &opened))
-        throw NtvAppError(error);
+        throw NtvAppError(error, NtvAppError::kCannotHere);
     NtvHostDocument &document = *host.Document(opened.front());
     const bool pageViewOfScore = host.PageView() && host.PartId() <= 0;
 
     const std::vector<NtvDrawnSystem> before = NtvDrawing::Systems(document, pageViewOfScore);
     if (before.size() < 2)
-        throw NtvAppError(std::string(NtvDemoScore::Name()) + " has fewer than two systems");
+        throw NtvAppError(std::string(NtvDemoScore::Name()) + " has fewer than two systems", NtvAppError::kCannotHere);
     const size_t middle = before.size() / 2;
     const NtvDrawnSystem &target = before[middle];
 
@@ -89,9 +89,5 @@ int NtvDemoCommand::Run(NtvAppArgs &args)
     outputs.Commit();
     std::printf("The picture is in %s (open it in a web browser).\n", svg.c_str());
     std::fflush(stdout);
-    if (outcome.result != 1) {
-        std::fprintf(stderr, "notavia: the pick changed nothing (result %d)\n", outcome.result);
-        return 4;
-    }
-    return 0;
+    return outcome.changed ? NtvAppError::kDone : NtvAppError::kChangedNothing;
 }

@@ -17,7 +17,7 @@ int NtvRenderCommand::Run(NtvAppArgs &args)
         if (word == "--host-version")
             hostVersion = NtvAppArgs::ParseVersion(word, args.Value(word));
         else if (word == "--svg")
-            svg = args.Value(word);
+            svg = args.Path(word);
         else if (word.rfind("--", 0) != 0 && score.empty())
             score = word;
         else

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/NtvHost.h"
+#include "host/NtvTerminalQuestion.h"
 #include "winapi/NtvWin.h"
 
 #ifndef _WIN32
@@ -103,25 +104,23 @@ bool Visible(HWND window, int item)
 std::optional<NtvHostAction> AskTerminal(Running &run)
 {
     HWND window = run.window;
-    std::fprintf(stderr, "\n[%s]\n%s\n", Text(window, 0).c_str(), Text(window, 3).c_str());
+    std::vector<NtvTerminalQuestion::Choice> choices;
     for (int id : {1, 2})
         if (Visible(window, id))
-            std::fprintf(stderr, "  %d) %s\n", id, Text(window, id).c_str());
+            choices.push_back({id, Text(window, id), false, false});
     if (GetDlgItem(window, 4))
-        std::fprintf(stderr, "  4) [%c] %s\n", IsDlgButtonChecked(window, 4) == BST_CHECKED ? 'x' : ' ',
-                     Text(window, 4).c_str());
-    std::fprintf(stderr, "  c) close\n");
+        choices.push_back({4, Text(window, 4), true, IsDlgButtonChecked(window, 4) == BST_CHECKED});
+    std::fputs(NtvTerminalQuestion::Prompt(Text(window, 0), Text(window, 3), choices).c_str(), stderr);
     for (;;) {
         std::fprintf(stderr, "> ");
         std::fflush(stderr);
         std::string line;
         if (!std::getline(std::cin, line))
             return std::nullopt;
-        if (line == "c" || line == "C")
-            return NtvHostAction::CloseBox();
-        const int id = std::atoi(line.c_str());
-        if (id > 0 && GetDlgItem(window, id))
-            return NtvHostAction::Press(id);
+        std::string hint;
+        if (const int32_t control = NtvTerminalQuestion::Answer(line, choices, hint))
+            return NtvHostAction::Press(control);
+        std::fprintf(stderr, "%s\n", hint.c_str());
     }
 }
 #endif

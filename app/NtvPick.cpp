@@ -7,6 +7,7 @@
 #include "app/NtvAppError.h"
 #include "app/NtvModuleLoader.h"
 #include "app/NtvRegistrySession.h"
+#include "host/NtvHostDialog.h"
 #include "host/NtvHostDocument.h"
 #include "sdk/NtvMenuItem.h"
 #include "sdk/NtvRecords.h"
@@ -202,10 +203,16 @@ NtvPickOutcome NtvPick::Run(NtvHost &host, const NtvPickOptions &options)
         host.FailCall(name, host.CallCount(name) + k);
     if (options.shift)
         SetShift(true);
+    const int32_t dialogsBefore = host.CallCount("FX_Dialog");
     outcome.result = module.Invoke(host.FrameWindow(), options.menuIndex, outcome.hadSelection ? &selection : nullptr,
                                    &document);
     if (options.shift)
         SetShift(false);
+    /* A question nobody could see is no answer: the run stops, its outputs unwritten. */
+    if (host.CallCount("FX_Dialog") > dialogsBefore && !NtvHostDialog::DisplayAvailable())
+        throw NtvAppError("no display is available to show the module's question (on Windows a question needs a "
+                          "desktop; under Wine, run inside xvfb-run -a)",
+                          NtvAppError::kCannotHere);
     if (host.EditOpen()) {
         outcome.leftOpen = true;
         host.CancelEdit();

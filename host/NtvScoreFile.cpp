@@ -957,6 +957,10 @@ bool NtvScoreFile::LoadText(NtvHost &host, const std::string &text, const std::s
             what = what.substr(at);
         error = name + ":" + LineColumn(text, e.byte) + ": not JSON: " + what;
         return false;
+    } catch (const json::exception &e) {
+        // The reader's other refusals, such as a number too large for any type.
+        error = name + ": not JSON: " + e.what();
+        return false;
     }
     std::vector<int32_t> ids;
     HostSettings settings;

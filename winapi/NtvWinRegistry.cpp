@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,6 +127,7 @@ bool NtvWinRegistry::Reload() {
 
 void NtvWinRegistry::Reset() {
     m_handles.clear();
+    ResetCalls();
     if (m_pathResolved)
         Load(); // the same file, read afresh: a reset never moves to another file
 }
@@ -165,7 +167,8 @@ bool NtvWinRegistry::CloseHandle(HKEY handle) {
     return m_handles.erase(reinterpret_cast<uintptr_t>(handle)) > 0;
 }
 
-bool NtvWinRegistry::WriteAtomically(const std::string &file, const std::string &bytes, std::string *error) {
+bool NtvWinRegistry::WriteAtomically(const std::string &file, const std::string &bytes, std::string *error,
+                                     bool failRename) {
     std::error_code ec;
     std::filesystem::path target(file);
     if (target.has_parent_path())
@@ -195,6 +198,11 @@ bool NtvWinRegistry::WriteAtomically(const std::string &file, const std::string 
         ::unlink(temp.c_str());
         return false;
     }
+    if (failRename) {
+        *error = "cannot replace " + file + ": a fault made for a test";
+        ::unlink(temp.c_str());
+        return false;
+    }
     if (::rename(temp.c_str(), file.c_str()) != 0) {
         *error = "cannot replace " + file + ": " + std::strerror(errno);
         ::unlink(temp.c_str());
@@ -206,7 +214,7 @@ bool NtvWinRegistry::WriteAtomically(const std::string &file, const std::string 
 bool NtvWinRegistry::Save(std::string *error) {
     if (m_memoryOnly)
         return true;
-    if (!WriteAtomically(m_path, NtvWinRegFile::Write(*m_root), error))
+    if (!WriteAtomically(m_path, NtvWinRegFile::Write(*m_root), error, m_replaceFails))
         return false;
     m_stamp = StampOf();
     return true;
@@ -282,4 +290,36 @@ bool NtvWinRegistry::Export(const char *file, const char *keyPath, std::string *
         text = node ? NtvWinRegFile::WriteKey(*node, full) : NtvWinRegFile::Write(NtvWinRegKey(""));
     }
     return WriteAtomically(file, text, error);
+}
+
+void NtvWinRegistry::FailCall(const std::string &function, int32_t k, Fault fault) {
+    m_faults.push_back(ArmedFault{function, k, fault});
+}
+
+void NtvWinRegistry::ResetCalls() {
+    m_faults.clear();
+    m_calls.clear();
+    m_replaceFails = false;
+}
+
+int32_t NtvWinRegistry::CallCount(const std::string &function) const {
+    auto it = m_calls.find(function);
+    return it == m_calls.end() ? 0 : it->second;
+}
+
+LSTATUS NtvWinRegistry::BeginCall(const char *function) {
+    m_replaceFails = false;
+    const int32_t k = ++m_calls[function];
+    for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {
+        if (it->k != k || it->function != function)
+            continue;
+        const Fault fault = it->fault;
+        m_faults.erase(it);
+        if (fault == Fault::kCannotReplace) {
+            m_replaceFails = true;
+            return ERROR_SUCCESS;
+        }
+        return std::string_view(function) == "RegCloseKey" ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+    }
+    return ERROR_SUCCESS;
 }

@@ -54,8 +54,30 @@ public:
         trailing backslashes) are skipped. */
     static std::vector<std::string> SplitKeyPath(const std::string &path);
 
-    /** Writes bytes to file through a temporary file and a rename. */
-    static bool WriteAtomically(const std::string &file, const std::string &bytes, std::string *error);
+    /** Writes bytes to file through a temporary file and a rename. failRename: the
+        temporary is written, then the rename fails as when the file cannot be replaced. */
+    static bool WriteAtomically(const std::string &file, const std::string &bytes, std::string *error,
+                                bool failRename = false);
+
+    /* ---- faults and accounting, for tests: the registry functions of the API count
+       their calls by name ("RegSetValueExA") and can be made to fail at the k-th. ---- */
+    enum class Fault {
+        kCallFails,    /* the call changes nothing and answers ERROR_WRITE_FAULT */
+        kCannotReplace /* the call runs, but its save cannot replace the file: the change is
+                          undone and the call answers ERROR_WRITE_FAULT (no effect on a call
+                          that changes nothing) */
+    };
+    /** Makes the k-th call (1-based, counted from the last ResetCalls) of function fail.
+        RegCloseKey is counted but never fails: a key handle always closes. */
+    void FailCall(const std::string &function, int32_t k, Fault fault = Fault::kCallFails);
+    /** Clears the counts and every fault still armed (Reset does too). */
+    void ResetCalls();
+    int32_t CallCount(const std::string &function) const;
+    /** Every function called since ResetCalls with its count. */
+    const std::map<std::string, int32_t> &CallCounts() const { return m_calls; }
+    /** Counts a call of function; ERROR_SUCCESS when it runs, else the status it must
+        answer at once. Arms a kCannotReplace fault for the saves of this call. */
+    LSTATUS BeginCall(const char *function);
 
 private:
     NtvWinRegistry();
@@ -80,6 +102,14 @@ private:
     bool m_memoryOnly = false;
     Stamp m_stamp;
     std::string m_error;
+    struct ArmedFault {
+        std::string function;
+        int32_t k = 0;
+        Fault fault = Fault::kCallFails;
+    };
+    std::vector<ArmedFault> m_faults;
+    std::map<std::string, int32_t> m_calls;
+    bool m_replaceFails = false; /* the current call's saves cannot replace the file */
 };
 
 #endif

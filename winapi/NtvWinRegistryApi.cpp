@@ -92,9 +92,20 @@ LSTATUS CopyData(const NtvWinRegValue &value, LPDWORD type, LPBYTE data, LPDWORD
     return ERROR_SUCCESS;
 }
 
+/* Counts a call of function; a fault made for it answers its status at once, with a
+ * handle-out result cleared. */
+LSTATUS Faulted(const char *function, PHKEY result = nullptr) {
+    const LSTATUS status = NtvWinRegistry::Get().BeginCall(function);
+    if (status != ERROR_SUCCESS && result)
+        *result = nullptr;
+    return status;
+}
+
 } // namespace
 
 LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM rights, PHKEY result) {
+    if (LSTATUS fault = Faulted("RegOpenKeyExA", result); fault != ERROR_SUCCESS)
+        return fault;
     const NtvWinRegistry::OpenKey *open;
     NtvWinRegKey *node;
     if (LSTATUS status = OpenToHandOut(key, result, open, node); status != ERROR_SUCCESS)
@@ -112,6 +123,8 @@ LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM rights, PHKEY resul
 
 LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD options, REGSAM rights,
                         const SECURITY_ATTRIBUTES *, PHKEY result, LPDWORD disposition) {
+    if (LSTATUS fault = Faulted("RegCreateKeyExA", result); fault != ERROR_SUCCESS)
+        return fault;
     const NtvWinRegistry::OpenKey *open;
     NtvWinRegKey *node;
     if (LSTATUS status = OpenToHandOut(key, result, open, node); status != ERROR_SUCCESS)
@@ -148,10 +161,14 @@ LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD options, RE
 }
 
 LSTATUS RegCloseKey(HKEY key) {
+    if (LSTATUS fault = Faulted("RegCloseKey"); fault != ERROR_SUCCESS)
+        return fault;
     return NtvWinRegistry::Get().CloseHandle(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
 LSTATUS RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
+    if (LSTATUS fault = Faulted("RegQueryValueExA"); fault != ERROR_SUCCESS)
+        return fault;
     NtvWinRegKey *node;
     if (LSTATUS status = OpenToRead(key, reserved, KEY_QUERY_VALUE, node); status != ERROR_SUCCESS)
         return status;
@@ -162,6 +179,8 @@ LSTATUS RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, 
 }
 
 LSTATUS RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE *data, DWORD size) {
+    if (LSTATUS fault = Faulted("RegSetValueExA"); fault != ERROR_SUCCESS)
+        return fault;
     const NtvWinRegistry::OpenKey *open;
     NtvWinRegKey *node;
     if (LSTATUS status = OpenFor(key, KEY_SET_VALUE, open, node); status != ERROR_SUCCESS)
@@ -174,6 +193,8 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE *dat
 }
 
 LSTATUS RegDeleteValueA(HKEY key, LPCSTR name) {
+    if (LSTATUS fault = Faulted("RegDeleteValueA"); fault != ERROR_SUCCESS)
+        return fault;
     const NtvWinRegistry::OpenKey *open;
     NtvWinRegKey *node;
     if (LSTATUS status = OpenFor(key, KEY_SET_VALUE, open, node); status != ERROR_SUCCESS)
@@ -185,6 +206,8 @@ LSTATUS RegDeleteValueA(HKEY key, LPCSTR name) {
 }
 
 LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey) {
+    if (LSTATUS fault = Faulted("RegDeleteKeyA"); fault != ERROR_SUCCESS)
+        return fault;
     const NtvWinRegistry::OpenKey *open;
     NtvWinRegKey *node;
     if (LSTATUS status = Open(key, open, node); status != ERROR_SUCCESS)
@@ -210,6 +233,8 @@ LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey) {
 
 LSTATUS RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved, LPDWORD type,
                       LPBYTE data, LPDWORD dataSize) {
+    if (LSTATUS fault = Faulted("RegEnumValueA"); fault != ERROR_SUCCESS)
+        return fault;
     NtvWinRegKey *node;
     if (LSTATUS status = OpenToRead(key, reserved, KEY_QUERY_VALUE, node); status != ERROR_SUCCESS)
         return status;
@@ -224,6 +249,8 @@ LSTATUS RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPD
 
 LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved, LPSTR keyClass,
                       LPDWORD classLength, PFILETIME lastWrite) {
+    if (LSTATUS fault = Faulted("RegEnumKeyExA"); fault != ERROR_SUCCESS)
+        return fault;
     NtvWinRegKey *node;
     if (LSTATUS status = OpenToRead(key, reserved, KEY_ENUMERATE_SUB_KEYS, node); status != ERROR_SUCCESS)
         return status;
@@ -242,6 +269,8 @@ LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD 
                          LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values,
                          LPDWORD maxValueNameLength, LPDWORD maxValueLength, LPDWORD securityDescriptorSize,
                          PFILETIME lastWrite) {
+    if (LSTATUS fault = Faulted("RegQueryInfoKeyA"); fault != ERROR_SUCCESS)
+        return fault;
     NtvWinRegKey *node;
     if (LSTATUS status = OpenToRead(key, reserved, KEY_QUERY_VALUE, node); status != ERROR_SUCCESS)
         return status;

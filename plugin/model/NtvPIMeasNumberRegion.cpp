@@ -446,8 +446,9 @@ int32_t NtvPIMeasNumberRegion::ParseNumber(const char *text, int32_t length, int
     }
 
     if (inRange) {
-        const int16_t measure = static_cast<int16_t>(int32_t(startMeas) + number - offset - 1);
-        *inRange = HoldsMeasure(measure) ? 1 : 0;
+        // A number whose measure lies beyond every measure number is in no region.
+        const int64_t measure = int64_t(startMeas) + number - offset - 1;
+        *inRange = measure >= INT16_MIN && measure <= INT16_MAX && HoldsMeasure(static_cast<int16_t>(measure)) ? 1 : 0;
     }
     return number;
 }

@@ -272,6 +272,8 @@ TEST_P(MeasNumberRegionHost, DeleteRemovesItsSeparateNumbersAndKeepsTheMeasureFl
     PutSeparate(1, 6, 1, 7);
     PutSeparate(1, 6, 2, 7); /* only the first of a measure and staff goes */
     PutSeparate(5, 3, 0, 7); /* staff 5 is not in the score's list */
+    PutSeparate(1, 1, 0, 7);  /* the document's first and last measures are walked too */
+    PutSeparate(1, 12, 0, 7);
     SetMeasureFlags1(3, MEAS_FLAG1_SEPARATE_NUMBERS);
     SetMeasureFlags1(6, MEAS_FLAG1_SEPARATE_NUMBERS);
 
@@ -284,6 +286,8 @@ TEST_P(MeasNumberRegionHost, DeleteRemovesItsSeparateNumbersAndKeepsTheMeasureFl
     EXPECT_EQ((*Get(TAG_MEAS_NUMBER_SEPARATE, {1, 6, 1}))[0], 7);
     EXPECT_FALSE(Get(TAG_MEAS_NUMBER_SEPARATE, {1, 6, 2}).has_value());
     EXPECT_TRUE(Get(TAG_MEAS_NUMBER_SEPARATE, {5, 3, 0}).has_value());
+    EXPECT_FALSE(Get(TAG_MEAS_NUMBER_SEPARATE, {1, 1, 0}).has_value());
+    EXPECT_FALSE(Get(TAG_MEAS_NUMBER_SEPARATE, {1, 12, 0}).has_value());
     EXPECT_EQ(MeasureFlags1(3) & MEAS_FLAG1_SEPARATE_NUMBERS, 0);
     EXPECT_EQ(MeasureFlags1(6) & MEAS_FLAG1_SEPARATE_NUMBERS, MEAS_FLAG1_SEPARATE_NUMBERS);
     EXPECT_EQ(+GetRegion(1).startMeas, 6);

@@ -158,6 +158,8 @@ TEST_F(NtvPIMeasNumberTextTest, ParseNumber)
         {marked, "mx!", 0, 0},   {marked, "m-3!", -3, 0},      {marked, "m99999999999!", 0, 0},
         {repeated, "aa", 27, 0}, {repeated, "bb", 28, 0},      {repeated, "c", 3, 1},
         {letters, "zz", 702, 0}, {letters, "i", 9, 1},         {letters, "A", 0, 0},
+        /* Measures past the 16-bit range are in no region (65541 is not measure 5). */
+        {marked, "m65541!", 65541, 0}, {marked, "m2147483647!", 2147483647, 0},
     };
     for (const Case &c : cases) {
         const NtvPIMeasNumberRegion region = Handle(c.style, 1, 10);

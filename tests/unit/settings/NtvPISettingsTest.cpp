@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "plugin/settings/NtvPISettings.h"
 #include "unit/settings/RegistryScratch.h"
+#ifndef _WIN32
+#include "winapi/NtvWinRegistry.h"
+#endif
 
 namespace {
 
@@ -222,6 +228,57 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"DestinationRecordKept", {21401, 21402}, {21401}, {21402}, {21401}},
                       MoveCase{"NothingToMove", {}, {}, {}, {}}),
     [](const ::testing::TestParamInfo<MoveCase> &info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+/* A move that meets a failing registry call, at each call in turn: the call fails, or
+ * its save cannot replace the registry file. Each record ends in one group or the
+ * other, whole; none is lost. */
+TEST_F(SettingsStore, AMoveMeetingAFailingRegistryCallLosesNoRecord) {
+    using Fault = NtvWinRegistry::Fault;
+    NtvWinRegistry &registry = NtvWinRegistry::Get();
+    const std::vector<int> records = {21401, 21402, 21403};
+    auto prepare = [&] {
+        scratch::ClearSettings();
+        for (int n : records) {
+            scratch::WriteValue(scratch::Group(kOlder), "TSSC" + std::to_string(n), {static_cast<uint8_t>(n & 0xFF), 1});
+        }
+        registry.ResetCalls();
+    };
+    prepare();
+    TSFX_MoveSettings("TSSC", 21400, kOlder.c_str(), kSaved.c_str());
+    const std::map<std::string, int32_t> counts = registry.CallCounts();
+    ASSERT_GT(registry.CallCount("RegSetValueExA"), 0);
+
+    int runs = 0;
+    for (Fault fault : {Fault::kCallFails, Fault::kCannotReplace}) {
+        for (const auto &[function, count] : counts) {
+            for (int32_t k = 1; k <= count; ++k) {
+                SCOPED_TRACE(function + " call " + std::to_string(k) +
+                             (fault == Fault::kCallFails ? " fails" : " cannot replace the file"));
+                prepare();
+                registry.FailCall(function, k, fault);
+                TSFX_MoveSettings("TSSC", 21400, kOlder.c_str(), kSaved.c_str());
+                registry.ResetCalls();
+                for (int n : records) {
+                    const std::string name = "TSSC" + std::to_string(n);
+                    const Bytes bytes = {static_cast<uint8_t>(n & 0xFF), 1};
+                    const std::optional<Bytes> moved = scratch::ReadValue(scratch::Group(kSaved), name);
+                    const std::optional<Bytes> left = scratch::ReadValue(scratch::Group(kOlder), name);
+                    EXPECT_TRUE(moved || left) << name << " is lost";
+                    if (moved) {
+                        EXPECT_EQ(bytes, *moved) << name;
+                    }
+                    if (left) {
+                        EXPECT_EQ(bytes, *left) << name;
+                    }
+                }
+                ++runs;
+            }
+        }
+    }
+    std::printf("settings move: %d runs with a failing registry call\n", runs);
+}
+#endif
 
 TEST_F(SettingsStore, MoveKeepsOtherRecordsOfTheSourceGroupAndValueTypes) {
     scratch::WriteValue(scratch::Group(kOlder), "TSSC21401", {1, 2, 3, 4}, REG_DWORD);

@@ -19,6 +19,8 @@
 
 #include "host/NtvHostDialog.h"
 #include "plugin/shell/NtvPI.h"
+#include "support/NtvDialogItems.h"
+#include "support/NtvPlainCommand.h"
 #include "support/NtvSettingsFixture.h"
 #include "unit/settings/RegistryScratch.h"
 
@@ -31,11 +33,6 @@ constexpr const char *kAlertKey = "Software\\TSL\\Notavia Plugin Prefs\\Dont Sho
 
 using Bytes = std::vector<uint8_t>;
 
-class ProbeCommand : public NtvPI {
-public:
-    ProbeCommand() : NtvPI(nullptr, kCommandID, 0) {}
-    const char *GetPluginName() override { return "Probe"; }
-};
 
 std::string Text(HWND window, int item) {
     char buffer[1024] = {0};
@@ -43,11 +40,6 @@ std::string Text(HWND window, int item) {
     return buffer;
 }
 
-/* The item's own visibility (the dialog itself may not be shown yet). */
-bool Shown(HWND window, int item) {
-    HWND control = GetDlgItem(window, item);
-    return control && (GetWindowLongPtrA(control, GWL_STYLE) & WS_VISIBLE) != 0;
-}
 
 /* The item's rectangle in the dialog's client coordinates. */
 RECT ItemPlace(HWND window, int item) {
@@ -95,8 +87,8 @@ Look LookAt(HWND window) {
     look.ok = Text(window, 1);
     look.cancel = Text(window, 2);
     look.box = Text(window, 4);
-    look.okShown = Shown(window, 1);
-    look.cancelShown = Shown(window, 2);
+    look.okShown = NtvItemShown(window, 1);
+    look.cancelShown = NtvItemShown(window, 2);
     look.boxChecked = IsDlgButtonChecked(window, 4) == BST_CHECKED;
     look.boxPlace = ItemPlace(window, 4);
     look.boxTextWidth = DialogFontWidth(window, look.box);
@@ -180,7 +172,7 @@ protected:
     int16_t Ask(int16_t type, int32_t id, const std::vector<NtvHostAction> &actions) {
         looks.clear();
         Host().QueueActions(actions);
-        ProbeCommand command;
+        NtvPlainCommand command(kCommandID);
         return command.AlertUser(type, id, "Here", 3, 12, 1);
     }
     size_t Showings() const { return NtvHost::Get().DialogLog().size(); }
@@ -190,7 +182,7 @@ protected:
      * and the act comes from another thread, as a click does; the POSIX stand-in has one
      * thread, so there the act is done from inside the modal loop. */
     int16_t AskAPerson(const std::function<void(HWND)> &act) {
-        ProbeCommand command;
+        NtvPlainCommand command(kCommandID);
 #ifdef _WIN32
         Host().SetTerminalResponder(true);
         const DWORD uiThread = GetCurrentThreadId();
@@ -257,26 +249,38 @@ TEST_F(AlertDialog, ButtonsByTypeCaptionMessageAndTheWidenedBox) {
     EXPECT_EQ(3u, Showings());
 }
 
-TEST_F(AlertDialog, TickedNoLandsInTheRegistryAndIsNotAskedAgain) {
-    EXPECT_EQ(7, Ask(4, kQuestionId, {NtvHostAction::Press(4), NtvHostAction::Press(2)}));
-    ASSERT_EQ(2u, looks.size());
-    EXPECT_FALSE(looks[0].boxChecked);
-    EXPECT_TRUE(looks[1].boxChecked) << "the alert ticked its box itself";
-    EXPECT_EQ("No", looks[1].cancel);
-    const NtvHostDialogRecord &shown = Host().DialogLog().back();
-    EXPECT_FALSE(shown.closed);
-    EXPECT_EQ("No", shown.buttonText);
+TEST_F(AlertDialog, ATickedBoxLandsInTheRegistryWithItsAnswerAndIsNotAskedAgain) {
+    struct Case {
+        int16_t type;
+        int button;
+        int16_t answer;
+        const char *label; /* of the button pressed */
+    };
+    const Case cases[] = {{4, 2, 7, "No"}, {4, 1, 6, "Yes"}, {0, 1, 1, "OK"}, {1, 1, 1, "OK"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label + std::string(" of type ") + std::to_string(c.type));
+        scratch::ClearSettings();
+        EXPECT_EQ(c.answer, Ask(c.type, kQuestionId, {NtvHostAction::Press(4), NtvHostAction::Press(c.button)}));
+        ASSERT_EQ(2u, looks.size());
+        EXPECT_FALSE(looks[0].boxChecked);
+        EXPECT_TRUE(looks[1].boxChecked) << "the alert ticked its box itself";
+        EXPECT_EQ(c.label, c.button == 1 ? looks[1].ok : looks[1].cancel);
+        const NtvHostDialogRecord &shown = Host().DialogLog().back();
+        EXPECT_FALSE(shown.closed);
+        EXPECT_EQ(c.label, shown.buttonText);
 
-    const std::optional<Value> stored = ReadAlertValue("CKAT21402");
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(static_cast<DWORD>(REG_BINARY), stored->type);
-    EXPECT_EQ((Bytes{1, 0, 7, 0}), stored->bytes);
+        const std::optional<Value> stored = ReadAlertValue("CKAT21402");
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(static_cast<DWORD>(REG_BINARY), stored->type);
+        EXPECT_EQ((Bytes{1, 0, static_cast<uint8_t>(c.answer), 0}), stored->bytes);
 
-    EXPECT_EQ(7, Ask(4, kQuestionId, {NtvHostAction::Press(1)}));
-    EXPECT_TRUE(looks.empty());
-    EXPECT_EQ(1u, Showings());
-    EXPECT_EQ(1u, Host().PendingActions()) << "nothing was shown to take the action";
-    while (Host().TakeAction()) {
+        const size_t before = Showings();
+        EXPECT_EQ(c.answer, Ask(c.type, kQuestionId, {NtvHostAction::Press(2)}));
+        EXPECT_TRUE(looks.empty());
+        EXPECT_EQ(before, Showings());
+        EXPECT_EQ(1u, Host().PendingActions()) << "nothing was shown to take the action";
+        while (Host().TakeAction()) {
+        }
     }
 }
 

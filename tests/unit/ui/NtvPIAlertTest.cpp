@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plugin/ui/NtvPIAlert.h"
+#include "support/NtvPlainCommand.h"
 #include "support/NtvSettingsFixture.h"
 #include "unit/settings/RegistryScratch.h"
 
@@ -23,16 +24,15 @@ using Bytes = std::vector<uint8_t>;
 
 class AlertTest : public NtvSettingsFixture {
 protected:
-    /* Shows the alert as the command base does: the remembered answer when hidden,
-     * else the dialog with the responder's actions. */
+    /* Asks through the command base (NtvPI::AlertUser) with the responder's actions;
+     * an alert that was not shown leaves them untaken, and they go. */
     int16_t Ask(int16_t type, int32_t id, const std::vector<NtvHostAction> &actions) {
-        NtvPIAlert alert(nullptr, id, type, NtvPIAlert::kResourceId, NtvPIAlert::kGroup);
-        if (alert.Hidden()) {
-            return alert.RememberedAnswer();
-        }
         Host().QueueActions(actions);
-        alert.Display(nullptr, NtvPIDialog::kModal);
-        return alert.Answer();
+        NtvPlainCommand command;
+        const int16_t answer = command.AlertUser(type, id);
+        while (Host().TakeAction()) {
+        }
+        return answer;
     }
     std::optional<Bytes> Record(int32_t id) {
         return scratch::ReadValue(scratch::Group(kGroup), "CKAT" + std::to_string(id));
@@ -153,7 +153,10 @@ TEST_F(AlertTest, QuestionsShowYesAndNoAndOKAlertsHideCancel) {
 }
 
 TEST_F(AlertTest, AnInvalidTypeIsReportedLaterAndTheAlertStillWorks) {
-    EXPECT_EQ(1, Ask(3, kQuestionId, {kOK}));
+    // The command is kept: a command going away discards what is pending.
+    NtvPlainCommand command;
+    Host().QueueActions({kOK});
+    EXPECT_EQ(1, command.AlertUser(3, kQuestionId));
     ASSERT_TRUE(NtvPIException::HasPending());
     NtvPIException::ReportAndDiscardPending();
     EXPECT_EQ((std::vector<std::string>{"Internal Application Error at NtvPIAlert::OnInitializeWindow->Invalid Alert "

@@ -239,6 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DialogPosition,
 TEST_F(DialogTest, SeveralMonitorsAcceptPositionsInsideTheVirtualScreen) {
     NtvWinSetScreen(1024, 768);
     NtvWinSetMonitors(2, -1280, -100, 1280 + 1024, 1024);
+    const Point origin = TemplatePosition();
     StorePosition(kTemplate, PositionRecord(-1280, -100));
     ProbeDialog inside;
     Show(inside, {NtvHostAction::Press(1)});
@@ -253,7 +254,7 @@ TEST_F(DialogTest, SeveralMonitorsAcceptPositionsInsideTheVirtualScreen) {
     StorePosition(kTemplate, PositionRecord(1024, 0));
     ProbeDialog outside;
     Show(outside, {NtvHostAction::Press(1)});
-    EXPECT_NE((Point{1024, 0}), outside.where);
+    EXPECT_EQ(origin, outside.where) << "a position past the virtual screen is not applied";
 
     NtvWinSetMonitors(1, 0, 0, 1024, 768);
     StorePosition(kTemplate, PositionRecord(1023, 767));

@@ -10,6 +10,7 @@
 
 #include "plugin/ui/NtvPIDialog.h"
 #include "plugin/ui/NtvPIUtil.h"
+#include "support/NtvDialogItems.h"
 #include "support/NtvSettingsFixture.h"
 #include "winapi/NtvWinStandIn.h"
 
@@ -98,10 +99,17 @@ private:
 
 class ItemTest : public UtilTest {
 protected:
+    /* Shows the dialog and runs check when its button 1 is pressed; fails when the
+     * check never ran. */
     void Run(std::function<void(HWND)> check) {
-        ItemDialog dialog(std::move(check));
+        bool ran = false;
+        ItemDialog dialog([&](HWND window) {
+            ran = true;
+            check(window);
+        });
         Host().QueueAction(NtvHostAction::Press(1));
         dialog.Display(nullptr, 0);
+        EXPECT_TRUE(ran) << "the dialog never ran the check";
     }
 };
 
@@ -140,14 +148,12 @@ TEST_F(ItemTest, ShowItemHidesShowsAndRelabelsOnOldAndNewHosts) {
     for (uint32_t version : {0x0B000000u, 0x0C000000u}) {
         NtvPIModule::SetHostVersion(version);
         Run([version](HWND window) {
-            HWND cancel = GetDlgItem(window, 2);
-            ASSERT_TRUE(cancel);
+            ASSERT_TRUE(GetDlgItem(window, 2));
+            ASSERT_TRUE(NtvItemShown(window, 2));
             ShowItem(window, 2, -1, 1);
-            EXPECT_FALSE(IsWindowVisible(cancel)) << std::hex << version;
+            EXPECT_FALSE(NtvItemShown(window, 2)) << std::hex << version;
             ShowItem(window, 2, 20002, 0);
-            // Shown: as visible as the dialog itself (Windows may not have shown the
-            // dialog yet while the first commands run).
-            EXPECT_EQ(IsWindowVisible(window) != 0, IsWindowVisible(cancel) != 0) << std::hex << version;
+            EXPECT_TRUE(NtvItemShown(window, 2)) << std::hex << version;
             char text[32];
             EXPECT_STREQ("No", GetItemText(window, 2, text, sizeof text));
             ShowItem(window, 77, -1, 1); // no such item

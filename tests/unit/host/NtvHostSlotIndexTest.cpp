@@ -43,15 +43,15 @@ protected:
     void Change()
     {
         int16_t over[2] = {0, 1};
-        ASSERT_EQ(FX_SaveEData(TAG_INSTRUMENT_USED, over, Entry(9).data(), 24, 0), 1);
+        ASSERT_EQ(FX_SaveEData(TAG_INSTRUMENT_USED, over, Entry(9).data(), 24, 0x09000000), 1);
         int16_t append[2] = {0, -1};
-        ASSERT_EQ(FX_SaveEData(TAG_INSTRUMENT_USED, append, Entry(4).data(), 24, 0), 1);
+        ASSERT_EQ(FX_SaveEData(TAG_INSTRUMENT_USED, append, Entry(4).data(), 24, 0x09000000), 1);
         int16_t create[2] = {2, 0};
-        ASSERT_EQ(FX_CreateEData(TAG_INSTRUMENT_USED, create, Entry(3).data(), 24, 0), 1);
+        ASSERT_EQ(FX_CreateEData(TAG_INSTRUMENT_USED, create, Entry(3).data(), 24, 0x09000000), 1);
         int16_t first[2] = {0, 0};
-        ASSERT_EQ(FX_DeleteEData(TAG_INSTRUMENT_USED, first, 0), 1);
+        ASSERT_EQ(FX_DeleteEData(TAG_INSTRUMENT_USED, first, 0x09000000), 1);
         int16_t again[2] = {0, -1};
-        ASSERT_EQ(FX_SaveEData(TAG_INSTRUMENT_USED, again, Entry(9).data(), 24, 0), 1);
+        ASSERT_EQ(FX_SaveEData(TAG_INSTRUMENT_USED, again, Entry(9).data(), 24, 0x09000000), 1);
     }
 };
 

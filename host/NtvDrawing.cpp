@@ -139,7 +139,7 @@ public:
         /* The staves that carry style assignments: their names are read at each system. */
         int16_t keys[2] = {0, INT16_MIN};
         uint8_t assign[sizeof(EDTStaffStyleAssign)];
-        while (doc.Next(TAG_STYLE_ASSIGN, keys, assign, sizeof assign, kV09))
+        while (doc.Next(TAG_STYLE_ASSIGN, keys, assign, sizeof assign, kV0C))
             m_styled.insert(keys[0]);
     }
 

@@ -472,6 +472,16 @@ int32_t NtvHostDocument::Write(uint32_t tag, int16_t *keys, const void *buffer, 
         const Bytes *stored = (!found || replace) ? nullptr : found;
         Put(storage, order, Accept(tag, version, stored, bytes, size));
     }
+    if (storage == TAG_SHAPE) {
+        /* The host keeps a shape's raw record beside it, marked as having a drawing, so
+         * a shape written by a module reads back from its record. */
+        const uint64_t raw = NtvHostKeys::Order(TAG_RAW_SHAPE, std::vector<int16_t>{words[0], 0});
+        if (!Stored(TAG_RAW_SHAPE, raw)) {
+            Bytes mark(sizeof(EDTRawShape), 0);
+            mark[0] = 1;
+            Put(TAG_RAW_SHAPE, raw, std::move(mark));
+        }
+    }
     std::memcpy(keys, words, sizeof(int16_t) * static_cast<size_t>(count));
     return 1;
 }

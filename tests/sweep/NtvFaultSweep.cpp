@@ -4,8 +4,9 @@
  * pick reaches, and once with each host function missing. Every run must be sound
  * (sweep::Problems). The counts of runs are printed.
  *
- * NTV_SWEEP_SHORT=1 (the Windows builds under Wine) sweeps two generations, every
- * fifth k, and the missing functions on the newest generation only.
+ * NTV_SWEEP_SHORT=1 (the Windows builds under Wine, where a pick takes seconds) sweeps
+ * two generations with one selection each, every fifth k, and every third missing
+ * function on the newest generation only.
  */
 #include <gtest/gtest.h>
 
@@ -104,7 +105,10 @@ TEST_P(FaultSweep, EveryRunEndsSound)
     int32_t calls = 0;
     std::string countText;
     // Measure 5 begins a system; measure 6 makes the module ask first.
-    for (const std::string select : {"5", "6"}) {
+    std::vector<std::string> selections = {"5", "6"};
+    if (shortForm)
+        selections = {version == sweep::Generations().back() ? "6" : "5"};
+    for (const std::string &select : selections) {
         // The pick without a fault first: it is the measure of the rest.
         const std::map<std::string, int32_t> counts = Check(version, select, "no fault", 0, {}, tally).calls;
         countText += " measure " + select + ":";
@@ -123,7 +127,7 @@ TEST_P(FaultSweep, EveryRunEndsSound)
         }
         if (shortForm && version != sweep::Generations().back())
             continue;
-        for (int fn = 0; fn < static_cast<int>(NtvHostFunction::Count); ++fn) {
+        for (int fn = 0; fn < static_cast<int>(NtvHostFunction::Count); fn += shortForm ? 3 : 1) {
             const std::string name = NtvHost::FunctionName(static_cast<NtvHostFunction>(fn));
             NtvPickOptions options;
             options.missing = {name};

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "app/NtvAppError.h"
+#include "app/NtvHelp.h"
 
 NtvAppArgs::NtvAppArgs(int argc, char **argv, int first) {
     for (int i = first; i < argc; ++i) {
@@ -10,16 +11,26 @@ NtvAppArgs::NtvAppArgs(int argc, char **argv, int first) {
     }
 }
 
-std::string NtvAppArgs::Take() {
+void NtvAppArgs::CheckNoValue() {
     if (m_hasPendingValue) {
-        throw NtvAppError("an option does not take a value: \"" + m_pendingValue + "\"", 2);
+        throw NtvAppError(m_pendingOption + " takes no value: \"" + m_pendingOption + "=" + m_pendingValue + "\"", 2);
     }
+}
+
+bool NtvAppArgs::Done() {
+    CheckNoValue();
+    return m_next >= m_words.size();
+}
+
+std::string NtvAppArgs::Take() {
+    CheckNoValue();
     std::string word = m_words.at(m_next++);
     size_t equals = word.find('=');
     if (word.rfind("--", 0) == 0 && equals != std::string::npos) {
         m_pendingValue = word.substr(equals + 1);
         m_hasPendingValue = true;
         word.resize(equals);
+        m_pendingOption = word;
     }
     return word;
 }
@@ -29,10 +40,27 @@ std::string NtvAppArgs::Value(const std::string &option) {
         m_hasPendingValue = false;
         return m_pendingValue;
     }
-    if (Done()) {
+    if (m_next >= m_words.size()) {
         throw NtvAppError(option + " needs a value", 2);
     }
     return m_words[m_next++];
+}
+
+std::string NtvAppArgs::Path(const std::string &option) {
+    std::string path = Value(option);
+    if (path.empty()) {
+        throw NtvAppError(option + " \"\": a file name is needed", 2);
+    }
+    return path;
+}
+
+bool NtvAppArgs::AsksForHelp() const {
+    for (const std::string &word : m_words) {
+        if (word == "--help" || word == "-h") {
+            return true;
+        }
+    }
+    return false;
 }
 
 uint32_t NtvAppArgs::ParseVersion(const std::string &option, const std::string &text) {
@@ -40,7 +68,7 @@ uint32_t NtvAppArgs::ParseVersion(const std::string &option, const std::string &
     size_t pos = hex ? 2 : 0;
     uint64_t value = 0;
     if (pos >= text.size()) {
-        throw NtvAppError(option + " \"" + text + "\": not a number", 2);
+        throw NtvAppError(option + " \"" + text + "\": not a number (write a version as 0x10000000)", 2);
     }
     for (; pos < text.size(); ++pos) {
         unsigned char c = static_cast<unsigned char>(text[pos]);
@@ -52,6 +80,14 @@ uint32_t NtvAppArgs::ParseVersion(const std::string &option, const std::string &
         if (value > 0xFFFFFFFFull) {
             throw NtvAppError(option + " \"" + text + "\": larger than 32 bits", 2);
         }
+    }
+    // No host has a version this small: a number like 2011 is the host's year.
+    if (!hex && value >= 1980 && value <= 2099) {
+        const char *version = NtvHelp::VersionOfYear(static_cast<int>(value));
+        throw NtvAppError(option + " \"" + text + "\": a year, not a version" +
+                              (version ? std::string(": Notavia ") + text + " is " + option + " " + version
+                                       : std::string(" (notavia help run lists the versions of the host years)")),
+                          2);
     }
     return static_cast<uint32_t>(value);
 }
@@ -86,5 +122,6 @@ int32_t NtvAppArgs::ParseInt(const std::string &option, const std::string &text,
 }
 
 void NtvAppArgs::Unknown(const std::string &command, const std::string &word) {
-    throw NtvAppError("notavia " + command + ": unknown argument \"" + word + "\"", 2);
+    throw NtvAppError(command + ": unknown argument \"" + word + "\" (notavia help " + command + " lists the options)",
+                      2);
 }

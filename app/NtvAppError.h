@@ -10,8 +10,13 @@
 
 class NtvAppError : public std::runtime_error {
 public:
-    /* Status 2: wrong usage; 3: a file or the module failed; 4: the module misbehaved. */
-    explicit NtvAppError(const std::string &message, int status = 3)
+    /* The exit statuses of notavia. */
+    static constexpr int kDone = 0;           /* the command did its job; run/demo: the pick changed the score */
+    static constexpr int kChangedNothing = 1; /* the pick changed nothing */
+    static constexpr int kBadInput = 2;       /* bad usage or input, a file that cannot be read or written */
+    static constexpr int kCannotHere = 3;     /* no module, no entry point, no display, a broken convention */
+
+    explicit NtvAppError(const std::string &message, int status = kBadInput)
         : std::runtime_error(message), m_status(status) {}
     int Status() const { return m_status; }
 

@@ -1,11 +1,11 @@
 #include "app/NtvDemoCommand.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sys/stat.h>
 
 #include "app/NtvAppError.h"
 #include "app/NtvDemoScore.h"
+#include "app/NtvOutputFiles.h"
 #include "app/NtvPick.h"
 #include "app/NtvReport.h"
 #include "host/NtvDrawing.h"
@@ -37,7 +37,7 @@ int NtvDemoCommand::Run(NtvAppArgs &args)
         if (word == "--host-version")
             options.hostVersion = NtvAppArgs::ParseVersion(word, args.Value(word));
         else if (word == "--svg")
-            svg = args.Value(word);
+            svg = args.Path(word);
         else
             NtvAppArgs::Unknown("demo", word);
     }
@@ -48,13 +48,13 @@ int NtvDemoCommand::Run(NtvAppArgs &args)
     std::string error;
     std::vector<int32_t> opened;
     if (!NtvScoreFile::LoadText(host, NtvDemoScore::Text(), NtvDemoScore::Name(), options.hostVersion, error, &opened))
-        throw NtvAppError(error);
+        throw NtvAppError(error, NtvAppError::kCannotHere);
     NtvHostDocument &document = *host.Document(opened.front());
     const bool pageViewOfScore = host.PageView() && host.PartId() <= 0;
 
     const std::vector<NtvDrawnSystem> before = NtvDrawing::Systems(document, pageViewOfScore);
     if (before.size() < 2)
-        throw NtvAppError(std::string(NtvDemoScore::Name()) + " has fewer than two systems");
+        throw NtvAppError(std::string(NtvDemoScore::Name()) + " has fewer than two systems", NtvAppError::kCannotHere);
     const size_t middle = before.size() / 2;
     const NtvDrawnSystem &target = before[middle];
 
@@ -83,16 +83,10 @@ int NtvDemoCommand::Run(NtvAppArgs &args)
         NtvDrawing::Svg({{title + ", before the pick", OneSystem(before, middle)},
                          {title + ", after the pick (" + outcome.editDescription + ", " + outcome.editState + ")",
                           OneSystem(after, middle)}});
-    std::ofstream out(svg, std::ios::binary | std::ios::trunc);
-    out << picture;
-    out.flush();
-    if (!out)
-        throw NtvAppError("cannot write the picture " + svg);
+    NtvOutputFiles outputs;
+    outputs.Add(svg, picture, "picture");
+    outputs.Commit();
     std::printf("The picture is in %s (open it in a web browser).\n", svg.c_str());
     std::fflush(stdout);
-    if (outcome.result != 1) {
-        std::fprintf(stderr, "notavia: the pick changed nothing (result %d)\n", outcome.result);
-        return 4;
-    }
-    return 0;
+    return outcome.changed ? NtvAppError::kDone : NtvAppError::kChangedNothing;
 }

@@ -1,7 +1,6 @@
 #include "app/NtvMenuCommand.h"
 
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -9,9 +8,11 @@
 
 #include "app/NtvAppError.h"
 #include "app/NtvModuleLoader.h"
+#include "app/NtvOutputFiles.h"
 #include "app/NtvPick.h"
 #include "app/NtvRegistrySession.h"
 #include "app/NtvSelectionSpec.h"
+#include "host/NtvCodePage.h"
 #include "host/NtvHost.h"
 #include "host/NtvScoreFile.h"
 
@@ -43,12 +44,12 @@ int NtvMenuCommand::Run(NtvAppArgs &args) {
         if (word == "--host-version") {
             hostVersion = NtvAppArgs::ParseVersion(word, args.Value(word));
         } else if (word == "--registry") {
-            registry = args.Value(word);
+            registry = args.Path(word);
         } else if (word == "--select") {
             select = args.Value(word);
             hasSelect = true;
         } else if (word == "--report") {
-            report = args.Value(word);
+            report = args.Path(word);
         } else {
             NtvAppArgs::Unknown("menu", word);
         }
@@ -61,11 +62,11 @@ int NtvMenuCommand::Run(NtvAppArgs &args) {
     NtvHost &host = NtvHost::Get();
     std::string error;
     if (!NtvScoreFile::LoadText(host, kBuiltInScore, "built-in score", hostVersion, error)) {
-        throw NtvAppError(error);
+        throw NtvAppError(error, NtvAppError::kCannotHere);
     }
     NtvHostDocument *document = host.CurrentDocument();
     if (!document) {
-        throw NtvAppError("the built-in score opened no document");
+        throw NtvAppError("the built-in score opened no document", NtvAppError::kCannotHere);
     }
     if (selection) {
         document->SetSelection(selection->ToRegion(document->MeasureCount(),
@@ -80,11 +81,11 @@ int NtvMenuCommand::Run(NtvAppArgs &args) {
     const uint32_t answered = module.Version(hostVersion);
     uint32_t flags = 0;
     if (!module.Init(host.FrameWindow(), &flags)) {
-        throw NtvAppError("NotaviaExtensionInit answered 0", 4);
+        throw NtvAppError("the module's NotaviaExtensionInit answered 0", NtvAppError::kCannotHere);
     }
     const std::vector<NtvPickMenuItem> entries = NtvPick::ListMenu(module, host);
     module.Terminate(0);
-    session.Finish();
+    const std::optional<std::string> registryText = session.Finish();
 
     std::printf("host version %s, the module answered %s; host flags %s\n", Hex(hostVersion).c_str(),
                 Hex(answered).c_str(), Hex(flags).c_str());
@@ -97,11 +98,15 @@ int NtvMenuCommand::Run(NtvAppArgs &args) {
     }
     std::printf("menu items: %zu\n", entries.size());
     for (const NtvPickMenuItem &entry : entries) {
-        std::printf("  [%d] %s (%s)\n      %s\n", entry.index, entry.text.c_str(),
-                    entry.enabled ? "enabled" : "disabled", entry.description.c_str());
+        std::printf("  [%d] %s (%s)\n      %s\n", entry.index, NtvCodePage::ToUtf8(entry.text).c_str(),
+                    entry.enabled ? "enabled" : "disabled", NtvCodePage::ToUtf8(entry.description).c_str());
     }
     std::fflush(stdout);
 
+    NtvOutputFiles outputs;
+    if (registryText) {
+        outputs.Add(registry, *registryText, "registry");
+    }
     if (!report.empty()) {
         nlohmann::json json;
         json["hostVersion"] = Hex(hostVersion);
@@ -109,14 +114,13 @@ int NtvMenuCommand::Run(NtvAppArgs &args) {
         json["hostFlags"] = flags;
         json["menu"] = nlohmann::json::array();
         for (const NtvPickMenuItem &entry : entries) {
-            json["menu"].push_back(
-                {{"index", entry.index}, {"text", entry.text}, {"description", entry.description}, {"enabled", entry.enabled}});
+            json["menu"].push_back({{"index", entry.index},
+                                    {"text", NtvCodePage::ToUtf8(entry.text)},
+                                    {"description", NtvCodePage::ToUtf8(entry.description)},
+                                    {"enabled", entry.enabled}});
         }
-        std::ofstream out(report, std::ios::binary | std::ios::trunc);
-        out << json.dump(2) << "\n";
-        if (!out) {
-            throw NtvAppError("cannot write the report " + report);
-        }
+        outputs.Add(report, json.dump(2) + "\n", "report");
     }
+    outputs.Commit();
     return 0;
 }

@@ -108,8 +108,16 @@ void NtvModuleLoader::Load() {
 #if defined(_WIN32)
     HMODULE module = LoadLibraryA(m_path.c_str());
     if (!module) {
-        throw NtvAppError("cannot load the module " + m_path + " (Windows error " +
-                          std::to_string(GetLastError()) + ")");
+        const DWORD error = GetLastError();
+        char reason[512] = {0};
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, reason,
+                       sizeof reason, nullptr);
+        std::string why = reason;
+        while (!why.empty() && (why.back() == '\n' || why.back() == '\r' || why.back() == '.'))
+            why.pop_back();
+        throw NtvAppError("cannot load the module " + m_path + ": " + (why.empty() ? "unknown error" : why) +
+                              " (Windows error " + std::to_string(error) + ")",
+                          NtvAppError::kCannotHere);
     }
     m_library = module;
     m_instance = module;
@@ -117,7 +125,8 @@ void NtvModuleLoader::Load() {
     m_library = dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_library) {
         const char *why = dlerror();
-        throw NtvAppError("cannot load the module " + m_path + ": " + (why ? why : "unknown error"));
+        throw NtvAppError("cannot load the module " + m_path + ": " + (why ? why : "unknown error"),
+                          NtvAppError::kCannotHere);
     }
 #endif
     m_version = reinterpret_cast<NtvExtensionVersionFn>(Resolve("NotaviaExtensionVersion"));
@@ -129,7 +138,8 @@ void NtvModuleLoader::Load() {
 #if !defined(_WIN32)
     Dl_info info{};
     if (!dladdr(reinterpret_cast<void *>(m_version), &info) || !info.dli_fbase) {
-        throw NtvAppError("cannot find the base address of the module " + m_path);
+        throw NtvAppError("cannot find the base address of the module " + m_path,
+                          NtvAppError::kCannotHere);
     }
     m_instance = info.dli_fbase;
 #endif
@@ -142,7 +152,7 @@ void *NtvModuleLoader::Resolve(const char *name) {
     void *fn = dlsym(m_library, name);
 #endif
     if (!fn) {
-        throw NtvAppError("the module " + m_path + " does not export " + name);
+        throw NtvAppError("the module " + m_path + " does not export " + name, NtvAppError::kCannotHere);
     }
     return fn;
 }
@@ -155,7 +165,7 @@ uint32_t NtvModuleLoader::Call(const char *name, void *fn, const uint32_t *args,
         throw NtvAppError(std::string(name) + " left the stack pointer " + std::to_string(delta) +
                               " bytes off (it must remove its own " + std::to_string(4 * count) +
                               " bytes of arguments)",
-                          4);
+                          NtvAppError::kCannotHere);
     }
     return result;
 #else

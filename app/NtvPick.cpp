@@ -7,7 +7,10 @@
 #include "app/NtvAppError.h"
 #include "app/NtvModuleLoader.h"
 #include "app/NtvRegistrySession.h"
+#include "host/NtvHostDialog.h"
+#include "host/NtvHostDocument.h"
 #include "sdk/NtvMenuItem.h"
+#include "sdk/NtvRecords.h"
 #include "winapi/NtvWin.h"
 #include "winapi/NtvWinStandIn.h"
 
@@ -15,6 +18,9 @@ namespace {
 
 /* The host lists at most this many items of one module. */
 constexpr int32_t kMaxItems = 1000;
+
+/* The message id of the command's question: is the first measure of the system meant? */
+constexpr int kQuestionId = 21402;
 
 /* Alert controls: 1 is OK (Yes on a question), 2 Cancel (No), 4 the check box. */
 constexpr int32_t kButtonYes = 1;
@@ -48,6 +54,47 @@ void SetShift(bool down)
 #endif
 }
 
+/* The remembered answer of the question when the user hid it ("yes" or "no"), else "". */
+std::string RememberedAnswer()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, NtvPick::kRememberedKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return {};
+    uint8_t record[4] = {0, 0, 0, 0};
+    DWORD type = 0, size = sizeof record;
+    const LSTATUS status = RegQueryValueExA(key, NtvPick::kRememberedValue, nullptr, &type, record, &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS || size < 2)
+        return {};
+    const int16_t hidden = static_cast<int16_t>(record[0] | record[1] << 8);
+    const int16_t answer = size >= 4 ? static_cast<int16_t>(record[2] | record[3] << 8) : 0;
+    if (hidden != 1)
+        return {};
+    return answer == IDYES ? "yes" : "no";
+}
+
+/* The first measure of the system that holds measure (systems run on from measure 1
+ * without gaps, so a search by number finds it); 0 when no system does. */
+int16_t SystemStart(const NtvHostDocument &document, int16_t measure)
+{
+    int16_t low = 1, high = document.SystemCount();
+    while (low <= high) {
+        const int16_t middle = static_cast<int16_t>(low + (high - low) / 2);
+        const std::optional<std::vector<uint8_t>> system = document.RawGet(TAG_STAFF_SYSTEM, {middle, 0});
+        if (!system || system->size() < 14)
+            return 0;
+        const int16_t first = static_cast<int16_t>((*system)[8] | (*system)[9] << 8);
+        const int16_t end = static_cast<int16_t>((*system)[12] | (*system)[13] << 8);
+        if (measure < first)
+            high = static_cast<int16_t>(middle - 1);
+        else if (measure >= end)
+            low = static_cast<int16_t>(middle + 1);
+        else
+            return first;
+    }
+    return 0;
+}
+
 const char *EditState(NtvHostEditState state)
 {
     switch (state) {
@@ -60,6 +107,9 @@ const char *EditState(NtvHostEditState state)
 }
 
 } // namespace
+
+const char *const NtvPick::kRememberedKey = "Software\\TSL\\Notavia Plugin Prefs\\Dont Show Again Alert";
+const char *const NtvPick::kRememberedValue = "CKAT21402";
 
 void NtvPick::CheckOptions(const NtvPickOptions &options)
 {
@@ -90,7 +140,8 @@ std::vector<NtvPickMenuItem> NtvPick::ListMenu(NtvModuleLoader &module, NtvHost 
     std::vector<NtvPickMenuItem> menu;
     for (int32_t index = 0;; ++index) {
         if (index >= kMaxItems)
-            throw NtvAppError("the module lists more than " + std::to_string(kMaxItems) + " menu items", 4);
+            throw NtvAppError("the module lists more than " + std::to_string(kMaxItems) + " menu items",
+                              NtvAppError::kCannotHere);
         NtvMenuItem item;
         std::memset(&item, 0, sizeof item);
         if (!module.Enumerate(host.FrameWindow(), index, &item))
@@ -123,6 +174,8 @@ NtvPickOutcome NtvPick::Run(NtvHost &host, const NtvPickOptions &options)
     }
 
     NtvRegistrySession session(options.registry);
+    outcome.settingsPlace = session.Place();
+    const std::string remembered = RememberedAnswer();
     NtvModuleLoader module;
     module.Load();
     host.SetModuleInstance(module.Instance());
@@ -133,7 +186,7 @@ NtvPickOutcome NtvPick::Run(NtvHost &host, const NtvPickOptions &options)
 
     outcome.moduleVersion = module.Version(options.hostVersion);
     if (!module.Init(host.FrameWindow(), &outcome.hostFlags))
-        throw NtvAppError("NotaviaExtensionInit answered 0", 4);
+        throw NtvAppError("the module's NotaviaExtensionInit answered 0", NtvAppError::kCannotHere);
     outcome.menu = ListMenu(module, host);
     outcome.menuIndex = options.menuIndex;
     outcome.enabled = module.GetMenuStatus(options.menuIndex) != 0;
@@ -141,15 +194,25 @@ NtvPickOutcome NtvPick::Run(NtvHost &host, const NtvPickOptions &options)
     uint32_t frame = 0;
     NtvHostRegion selection{}, document{};
     outcome.hadSelection = host.GetRegions(&frame, &selection, &document) != 0;
+    if (outcome.hadSelection && host.CurrentDocument()) {
+        outcome.selectedMeasure = selection.start.measure;
+        outcome.systemFirstMeasure = SystemStart(*host.CurrentDocument(), selection.start.measure);
+    }
     /* The k-th call is counted from the pick on, not from the menu listing. */
     for (const auto &[name, k] : options.faults)
         host.FailCall(name, host.CallCount(name) + k);
     if (options.shift)
         SetShift(true);
+    const int32_t dialogsBefore = host.CallCount("FX_Dialog");
     outcome.result = module.Invoke(host.FrameWindow(), options.menuIndex, outcome.hadSelection ? &selection : nullptr,
                                    &document);
     if (options.shift)
         SetShift(false);
+    /* A question nobody could see is no answer: the run stops, its outputs unwritten. */
+    if (host.CallCount("FX_Dialog") > dialogsBefore && !NtvHostDialog::DisplayAvailable())
+        throw NtvAppError("no display is available to show the module's question (on Windows a question needs a "
+                          "desktop; under Wine, run inside xvfb-run -a)",
+                          NtvAppError::kCannotHere);
     if (host.EditOpen()) {
         outcome.leftOpen = true;
         host.CancelEdit();
@@ -157,11 +220,21 @@ NtvPickOutcome NtvPick::Run(NtvHost &host, const NtvPickOptions &options)
     if (options.undo && host.LastEditState() == NtvHostEditState::Ended)
         host.Undo();
     module.Terminate(0);
-    session.Finish();
+    outcome.registryText = session.Finish();
 
     outcome.editDescription = host.LastEditName();
     outcome.editState = EditState(host.LastEditState());
     outcome.alerts = host.Alerts();
     outcome.questions = host.DialogLog();
+    outcome.changed =
+        host.LastEditState() == NtvHostEditState::Ended || host.LastEditState() == NtvHostEditState::Undone;
+    // The question is due where the selection starts inside a system; when the pick
+    // showed none, the remembered choice answered it.
+    const bool questionDue = outcome.enabled && options.menuIndex >= 0 &&
+                             static_cast<size_t>(options.menuIndex) < outcome.menu.size() &&
+                             outcome.systemFirstMeasure != 0 &&
+                             outcome.systemFirstMeasure != outcome.selectedMeasure;
+    if (questionDue && outcome.questions.empty() && outcome.alerts.empty())
+        outcome.rememberedAnswer = remembered;
     return outcome;
 }

@@ -12,6 +12,7 @@
 #define NTV_APP_NTVPICK_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,18 @@ struct NtvPickOutcome {
     std::string editState; /* ended, cancelled, undone or none */
     std::vector<NtvHostAlert> alerts;
     std::vector<NtvHostDialogRecord> questions;
+
+    /* The pick changed the score: its edit ended (and may have been undone after). */
+    bool changed = false;
+    /* The selection's first measure and the first measure of its system (0: none). */
+    int16_t selectedMeasure = 0;
+    int16_t systemFirstMeasure = 0;
+    /* The question was due but answered from a remembered choice: "yes" or "no". */
+    std::string rememberedAnswer;
+    /* Where the module keeps its settings, for messages. */
+    std::string settingsPlace;
+    /* The registry file's new text with --registry, to be written with the outputs. */
+    std::optional<std::string> registryText;
 };
 
 class NtvModuleLoader;
@@ -76,6 +89,10 @@ public:
     /* The answer given to a dialog: "yes", "no", "ok", "cancel" (the button's text in
      * lower case), or "close" when it ended through its close box. */
     static std::string AnswerText(const NtvHostDialogRecord &dialog);
+
+    /* The registry key and value that remember the answer of the command's question. */
+    static const char *const kRememberedKey;
+    static const char *const kRememberedValue;
 };
 
 #endif

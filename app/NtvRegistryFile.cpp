@@ -2,10 +2,10 @@
 
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "app/NtvAppError.h"
+#include "host/NtvInputFile.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -266,36 +266,18 @@ std::string NtvRegistryFile::Format(const Tree &tree) {
 }
 
 NtvRegistryFile::Tree NtvRegistryFile::ReadFile(const std::string &path, bool *exists) {
-    std::ifstream in(path, std::ios::binary);
-    if (exists) *exists = static_cast<bool>(in);
-    if (!in) return {};
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) throw NtvAppError("cannot read the registry file " + path);
-    return Parse(bytes.str(), path);
-}
-
-void NtvRegistryFile::WriteFile(const std::string &path, const Tree &tree) {
-    std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        std::string text = Format(tree);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            std::remove(temporary.c_str());
-            throw NtvAppError("cannot write the registry file " + temporary);
-        }
+    std::string bytes, error;
+    switch (NtvInputFile::Read(path, kMaxFileSize, "registry files", bytes, error)) {
+    case NtvInputFile::Status::Missing:
+        if (exists) *exists = false;
+        return {};
+    case NtvInputFile::Status::Failed:
+        throw NtvAppError("cannot read the registry file " + path + ": " + error, NtvAppError::kBadInput);
+    case NtvInputFile::Status::Read:
+        break;
     }
-#if defined(_WIN32)
-    bool moved = MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-#else
-    bool moved = std::rename(temporary.c_str(), path.c_str()) == 0;
-#endif
-    if (!moved) {
-        std::remove(temporary.c_str());
-        throw NtvAppError("cannot replace the registry file " + path);
-    }
+    if (exists) *exists = true;
+    return Parse(bytes, path);
 }
 
 #if defined(_WIN32)

@@ -6,7 +6,8 @@
  * "[HKEY_CURRENT_USER\..]" section per key with its values: "NAME"=hex:.. (binary,
  * lines may continue with a trailing backslash), "NAME"=dword:XXXXXXXX, "NAME"="text",
  * "NAME"=hex(T):.. for other types, @ for the default value. It is read as UTF-8 or
- * as UTF-16 with a byte-order mark and written as UTF-8, replaced atomically.
+ * as UTF-16 with a byte-order mark and written as UTF-8 with the run's other outputs.
+ * A file is at most 64 MiB.
  */
 #ifndef NTV_APP_NTVREGISTRYFILE_H
 #define NTV_APP_NTVREGISTRYFILE_H
@@ -36,10 +37,13 @@ public:
     static Tree Parse(const std::string &bytes, const std::string &fileName);
     static std::string Format(const Tree &tree);
 
-    /* Reads a file; a missing file is an empty tree (exists = false). */
+    /* The largest registry file read (64 MiB); a larger one is refused. */
+    static constexpr uint64_t kMaxFileSize = uint64_t{64} << 20;
+
+    /* Reads a file (at most kMaxFileSize bytes, also from a device or a pipe); a missing
+     * file is an empty tree (exists = false). Throws NtvAppError (status 2) with the
+     * system's reason or the line of a fault. */
     static Tree ReadFile(const std::string &path, bool *exists);
-    /* Writes through a temporary file renamed over path; throws NtvAppError on failure. */
-    static void WriteFile(const std::string &path, const Tree &tree);
 
     /* True when path is key or lies below it (compared without regard to case). */
     static bool IsUnder(const std::string &path, const std::string &key);

@@ -1,15 +1,52 @@
 #include "app/NtvRegistrySession.h"
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
+
+#include "app/NtvAppError.h"
+
+#if !defined(_WIN32)
+#include "host/NtvInputFile.h"
+#include "winapi/NtvWinStandIn.h"
+#endif
 
 const char *const NtvRegistrySession::kModuleRoot = "Software\\TSL\\Notavia Plugin Prefs";
 
-#if defined(_WIN32)
-
 namespace {
 const std::string kModuleKey = std::string("HKEY_CURRENT_USER\\") + NtvRegistrySession::kModuleRoot;
+
+/* The keys of tree under the module's root (module true) or outside it. */
+NtvRegistryFile::Tree Part(const NtvRegistryFile::Tree &tree, bool module) {
+    NtvRegistryFile::Tree part;
+    for (const auto &[key, values] : tree) {
+        if (NtvRegistryFile::IsUnder(key, kModuleKey) == module) part[key] = values;
+    }
+    return part;
 }
+} // namespace
+
+std::optional<std::string> NtvRegistrySession::Finish() {
+    if (!m_active) return std::nullopt;
+    NtvRegistryFile::Tree out = Part(m_file, false);
+    for (const auto &[key, values] : ModuleKeys()) out[key] = values;
+#if defined(_WIN32)
+    PutBack();
+#else
+    m_active = false;
+#endif
+    return NtvRegistryFile::Format(out);
+}
+
+std::string NtvRegistrySession::Place() const {
+    if (!m_path.empty()) return "the registry file " + m_path;
+#if defined(_WIN32)
+    return std::string("the registry");
+#else
+    return "the registry file " + NtvWinRegistryPath();
+#endif
+}
+
+#if defined(_WIN32)
 
 NtvRegistrySession::NtvRegistrySession(const std::string &path) : m_path(path) {
     if (m_path.empty()) return;
@@ -18,11 +55,7 @@ NtvRegistrySession::NtvRegistrySession(const std::string &path) : m_path(path) {
     m_active = true;
     try {
         NtvRegistryFile::DeleteRegistry(kModuleRoot);
-        NtvRegistryFile::Tree module;
-        for (const auto &[key, values] : m_file) {
-            if (NtvRegistryFile::IsUnder(key, kModuleKey)) module[key] = values;
-        }
-        NtvRegistryFile::WriteRegistry(module);
+        NtvRegistryFile::WriteRegistry(Part(m_file, true));
     } catch (...) {
         PutBack();
         throw;
@@ -38,16 +71,7 @@ NtvRegistrySession::~NtvRegistrySession() {
     }
 }
 
-void NtvRegistrySession::Finish() {
-    if (!m_active) return;
-    NtvRegistryFile::Tree out;
-    for (const auto &[key, values] : m_file) {
-        if (!NtvRegistryFile::IsUnder(key, kModuleKey)) out[key] = values;
-    }
-    for (const auto &[key, values] : NtvRegistryFile::ReadRegistry(kModuleRoot)) out[key] = values;
-    NtvRegistryFile::WriteFile(m_path, out);
-    PutBack();
-}
+NtvRegistryFile::Tree NtvRegistrySession::ModuleKeys() const { return NtvRegistryFile::ReadRegistry(kModuleRoot); }
 
 void NtvRegistrySession::PutBack() {
     m_active = false;
@@ -58,12 +82,35 @@ void NtvRegistrySession::PutBack() {
 #else
 
 NtvRegistrySession::NtvRegistrySession(const std::string &path) : m_path(path) {
-    // The stand-in reads its registry file's path from the environment on every use.
-    if (!m_path.empty()) setenv("NOTAVIA_REGISTRY", m_path.c_str(), 1);
+    if (m_path.empty()) return;
+    m_file = NtvRegistryFile::ReadFile(m_path, nullptr);
+    // The stand-in writes its file on every change: it works on a copy of the module's
+    // keys, and the file itself is written only with the run's outputs.
+    const std::string copy = NtvWinUseTemporaryRegistry();
+    std::string error;
+    const std::string imported = copy + ".import.reg";
+    if (std::FILE *file = std::fopen(imported.c_str(), "wb")) {
+        const std::string text = NtvRegistryFile::Format(Part(m_file, true));
+        const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        if (std::fclose(file) != 0 || !written) error = "cannot write " + imported;
+    } else {
+        error = "cannot write " + imported;
+    }
+    if (error.empty() && !NtvWinRegistryImport(imported.c_str(), &error) && error.empty()) error = "import failed";
+    std::remove(imported.c_str());
+    if (!error.empty()) throw NtvAppError("the registry file " + m_path + ": " + error, NtvAppError::kCannotHere);
+    m_active = true;
 }
 
 NtvRegistrySession::~NtvRegistrySession() = default;
 
-void NtvRegistrySession::Finish() {}
+NtvRegistryFile::Tree NtvRegistrySession::ModuleKeys() const {
+    std::string text, error;
+    if (NtvInputFile::Read(NtvWinRegistryPath(), NtvRegistryFile::kMaxFileSize, "registry files", text, error) ==
+        NtvInputFile::Status::Failed) {
+        throw NtvAppError("cannot read the registry " + NtvWinRegistryPath() + ": " + error, NtvAppError::kCannotHere);
+    }
+    return text.empty() ? NtvRegistryFile::Tree() : Part(NtvRegistryFile::Parse(text, NtvWinRegistryPath()), true);
+}
 
 #endif

@@ -1,10 +1,10 @@
 #include "app/NtvRunCommand.h"
 
 #include <cstdio>
-#include <fstream>
 #include <optional>
 
 #include "app/NtvAppError.h"
+#include "app/NtvOutputFiles.h"
 #include "app/NtvPick.h"
 #include "app/NtvReport.h"
 #include "app/NtvSelectionSpec.h"
@@ -14,15 +14,6 @@
 
 namespace {
 
-void WriteFile(const std::string &path, const std::string &text, const char *what)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out)
-        throw NtvAppError(std::string("cannot write the ") + what + " " + path);
-}
-
 std::string Quoted(const std::string &s) { return "\"" + s + "\""; }
 
 } // namespace
@@ -31,10 +22,10 @@ NtvHostDocument &NtvRunCommand::OpenScore(NtvHost &host, const std::string &path
 {
     std::string error;
     if (!NtvScoreFile::Load(host, path, hostVersion, error))
-        throw NtvAppError(error, 3);
+        throw NtvAppError(error, NtvAppError::kBadInput);
     NtvHostDocument *document = host.Document(host.NextDocument(0));
     if (!document)
-        throw NtvAppError(path + ": opened no document", 3);
+        throw NtvAppError(path + ": opened no document", NtvAppError::kBadInput);
     return *document;
 }
 
@@ -75,7 +66,9 @@ int NtvRunCommand::Run(NtvAppArgs &args)
             select = args.Value(word);
             hasSelect = true;
         } else if (word == "--menu") {
-            options.menuIndex = NtvAppArgs::ParseInt(word, args.Value(word), -32768, 32767);
+            // The host numbers its items from 0; the module would run the command for
+            // any index below 1.
+            options.menuIndex = NtvAppArgs::ParseInt(word, args.Value(word), 0, 32767);
         } else if (word == "--answer") {
             const std::string a = args.Value(word);
             if (a == "yes")
@@ -93,17 +86,17 @@ int NtvRunCommand::Run(NtvAppArgs &args)
         } else if (word == "--undo") {
             options.undo = true;
         } else if (word == "--registry") {
-            options.registry = args.Value(word);
+            options.registry = args.Path(word);
         } else if (word == "--out") {
-            out = args.Value(word);
+            out = args.Path(word);
         } else if (word == "--report") {
-            report = args.Value(word);
+            report = args.Path(word);
         } else if (word == "--render") {
             render = args.Value(word);
             if (render != "text" && render != "svg")
                 throw NtvAppError("--render " + Quoted(render) + ": expected text or svg", 2);
         } else if (word == "--svg") {
-            svg = args.Value(word);
+            svg = args.Path(word);
         } else if (word == "--trace") {
             options.trace = true;
         } else if (word == "--fault") {
@@ -122,7 +115,7 @@ int NtvRunCommand::Run(NtvAppArgs &args)
         }
     }
     if (score.empty())
-        throw NtvAppError("run needs a score file: notavia run SCORE [options]", 2);
+        throw NtvAppError("run needs a score file: notavia run SCORE [options] (notavia help run)", 2);
     NtvPick::CheckOptions(options);
 
     NtvHost &host = NtvHost::Get();
@@ -137,23 +130,29 @@ int NtvRunCommand::Run(NtvAppArgs &args)
     std::fputs(NtvReport::Summary(outcome).c_str(), stdout);
     std::fflush(stdout);
 
-    const std::vector<NtvDrawnSystem> systems =
-        NtvDrawing::Systems(document, host.PageView() && host.PartId() <= 0);
-    if (!out.empty()) {
-        std::string error;
-        if (!NtvScoreFile::Save(host, out, error))
-            throw NtvAppError(error);
-    }
+    // Every output is staged and written at the end, all or none.
+    NtvOutputFiles outputs;
+    if (!out.empty())
+        outputs.Add(out, NtvScoreFile::SaveText(host), "score");
+    if (outcome.registryText)
+        outputs.Add(options.registry, *outcome.registryText, "registry");
+    // The systems are drawn only for what shows them.
+    std::vector<NtvDrawnSystem> systems;
+    if (!report.empty() || !render.empty() || !svg.empty())
+        systems = NtvDrawing::Systems(document, host.PageView() && host.PartId() <= 0);
     if (!report.empty())
-        NtvReport::Write(report, NtvReport::Build(options.hostVersion, outcome, selection ? &*selection : nullptr,
-                                                  systems));
+        outputs.Add(report,
+                    NtvReport::Build(options.hostVersion, outcome, selection ? &*selection : nullptr, systems).dump(2) +
+                        "\n",
+                    "report");
     const std::string picture = render == "svg" || !svg.empty() ? NtvDrawing::Svg({{score, systems}}) : std::string();
+    if (!svg.empty())
+        outputs.Add(svg, picture, "picture");
+    outputs.Commit();
     if (render == "text")
         std::fputs(NtvDrawing::Text(systems).c_str(), stdout);
     else if (render == "svg")
         std::fputs(picture.c_str(), stdout);
-    if (!svg.empty())
-        WriteFile(svg, picture, "picture");
     std::fflush(stdout);
-    return 0;
+    return outcome.changed ? NtvAppError::kDone : NtvAppError::kChangedNothing;
 }

@@ -7,8 +7,10 @@
  * Opens the score, sets the selection, picks menu item N (0 by default) as the host
  * would (NtvPick), prints what happened, and then: --out saves the score as it is now,
  * --report writes the report (NtvReport), --render prints what the host draws (text or
- * SVG) and --svg writes the SVG picture to a file. A score or selection that is refused
- * stops the run before the module is loaded, with nothing written.
+ * SVG) and --svg writes the SVG picture to a file. The files (and the --registry write-
+ * back) are written all or none (NtvOutputFiles). A score or selection that is refused
+ * stops the run before the module is loaded, with nothing written. Exit status 0 when
+ * the pick changed the score, 1 when it changed nothing.
  */
 #ifndef NTV_APP_NTVRUNCOMMAND_H
 #define NTV_APP_NTVRUNCOMMAND_H
@@ -26,7 +28,7 @@ public:
     /* Returns the exit status; throws NtvAppError. */
     static int Run(NtvAppArgs &args);
 
-    /* Opens the score file in the host at hostVersion; throws NtvAppError (status 3)
+    /* Opens the score file in the host at hostVersion; throws NtvAppError (status 2)
      * with the score file's refusal. Returns the first document. */
     static NtvHostDocument &OpenScore(NtvHost &host, const std::string &path, uint32_t hostVersion);
     /* The selection written M[:SLOT][-M[:SLOT]] as a region of the document; throws

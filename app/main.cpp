@@ -9,6 +9,7 @@
 #include "app/NtvAppArgs.h"
 #include "app/NtvAppError.h"
 #include "app/NtvDemoCommand.h"
+#include "app/NtvHelp.h"
 #include "app/NtvMenuCommand.h"
 #include "app/NtvRenderCommand.h"
 #include "app/NtvRunCommand.h"
@@ -30,30 +31,44 @@ const Command kCommands[] = {
     {"demo", &NtvDemoCommand::Run},
 };
 
-const char *const kUsage =
-    "usage:\n"
-    "  notavia demo [--host-version V] [--svg FILE]\n"
-    "  notavia run SCORE [--host-version V] [--select M[:SLOT][-M[:SLOT]]] [--menu N]\n"
-    "              [--answer yes|no|close] [--dont-show-again] [--shift] [--undo]\n"
-    "              [--registry FILE] [--out FILE] [--report FILE] [--render text|svg] [--svg FILE]\n"
-    "              [--trace] [--fault FUNCTION:K] [--missing FUNCTION]\n"
-    "  notavia render SCORE [--host-version V] [--svg FILE]\n"
-    "  notavia menu [--host-version V] [--registry FILE] [--select M[:SLOT][-M[:SLOT]]] [--report FILE]\n";
+int PrintHelp(const std::string &command) {
+    const std::string page = command.empty() ? NtvHelp::Overview() : NtvHelp::Command(command);
+    if (page.empty()) {
+        std::fprintf(stderr, "notavia: help: no command \"%s\" (notavia --help lists them)\n", command.c_str());
+        return NtvAppError::kBadInput;
+    }
+    std::fputs(page.c_str(), stdout);
+    return NtvAppError::kDone;
+}
 
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        std::fputs(kUsage, argc < 2 ? stderr : stdout);
-        return argc < 2 ? 2 : 0;
+    if (argc < 2) {
+        std::fputs(NtvHelp::Overview().c_str(), stderr);
+        return NtvAppError::kBadInput;
+    }
+    const std::string first = argv[1];
+    if (first == "--help" || first == "-h") {
+        return PrintHelp("");
+    }
+    if (first == "--version") {
+        std::printf("%s\n", NtvHelp::Version().c_str());
+        return NtvAppError::kDone;
+    }
+    if (first == "help") {
+        return PrintHelp(argc > 2 ? argv[2] : "");
     }
     for (const Command &command : kCommands) {
-        if (std::strcmp(argv[1], command.name) != 0) {
+        if (first != command.name) {
             continue;
         }
-        int status = 3;
+        int status = NtvAppError::kCannotHere;
         try {
             NtvAppArgs args(argc, argv, 2);
+            if (args.AsksForHelp()) {
+                return PrintHelp(command.name);
+            }
             status = command.run(args);
         } catch (const NtvAppError &error) {
             std::fflush(stdout);
@@ -69,6 +84,6 @@ int main(int argc, char **argv) {
         NtvHost::Get().Reset();
         return status;
     }
-    std::fprintf(stderr, "notavia: unknown command \"%s\"\n%s", argv[1], kUsage);
-    return 2;
+    std::fprintf(stderr, "notavia: unknown command \"%s\" (notavia --help lists the commands)\n", argv[1]);
+    return NtvAppError::kBadInput;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "host/NtvCodePage.h"
 #include "host/NtvHostBytes.h"
 #include "host/NtvHostDocument.h"
 #include "sdk/NtvRecords.h"
@@ -198,13 +199,14 @@ std::string NtvDrawing::Text(const std::vector<NtvDrawnSystem> &systems)
         out << "System " << s.number << " (measures " << Measures(s) << ", staff list " << s.list << ")\n";
         for (const NtvDrawnName &n : s.staves) {
             std::snprintf(line, sizeof line, "  staff %-4d %-28s %-6s at %d,%d\n", n.id,
-                          ("\"" + n.name + "\"").c_str(), n.full ? "full" : "abbr", n.position[0], n.position[1]);
+                          ("\"" + NtvCodePage::ToUtf8(n.name) + "\"").c_str(), n.full ? "full" : "abbr",
+                          n.position[0], n.position[1]);
             out << line;
         }
         for (const NtvDrawnName &n : s.groups) {
             std::snprintf(line, sizeof line, "  group %-4d %-28s %-6s at %d,%d  slots %d-%d\n", n.id,
-                          ("\"" + n.name + "\"").c_str(), n.full ? "full" : "abbr", n.position[0], n.position[1],
-                          n.firstSlot, n.lastSlot);
+                          ("\"" + NtvCodePage::ToUtf8(n.name) + "\"").c_str(), n.full ? "full" : "abbr",
+                          n.position[0], n.position[1], n.firstSlot, n.lastSlot);
             out << line;
         }
     }

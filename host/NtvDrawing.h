@@ -52,7 +52,7 @@ public:
      * view of the score (not a part). */
     static std::vector<NtvDrawnSystem> Systems(const NtvHostDocument &doc, bool pageViewOfScore);
 
-    /* A listing of the systems, one line per staff and group. */
+    /* A listing of the systems, one line per staff and group; UTF-8. */
     static std::string Text(const std::vector<NtvDrawnSystem> &systems);
 
     /* An SVG picture: each system's staves with the names drawn and the group

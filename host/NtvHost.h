@@ -71,7 +71,7 @@ struct NtvHostDialogRecord {
     std::string caption;
     std::string text;        /* the message (control 3) when the dialog ended */
     bool closed = false;     /* ended through the close box (or without a button) */
-    int32_t button = 0;      /* the control pressed last before the dialog ended */
+    int32_t button = 0;      /* the control whose command ended the dialog (0: closed) */
     std::string buttonText;  /* that control's text */
     bool checked = false;    /* the check box (control 4) ended checked */
     int32_t result = 0;      /* what the modal loop returned */

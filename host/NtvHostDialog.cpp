@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/NtvHost.h"
+#include "host/NtvTerminalQuestion.h"
 #include "winapi/NtvWin.h"
 
 #ifndef _WIN32
@@ -20,6 +21,13 @@
 namespace {
 
 HWND Handle(NtvWindow window) { return static_cast<HWND>(window); }
+
+/* A user's act on a dialog, as its messages tell it: a control's command (a button
+ * pressed), or the close box (control 0). */
+struct Cause {
+    int32_t control = 0;
+    std::string text; /* the control's text when it was used */
+};
 
 /* One dialog being shown. */
 struct Running {
@@ -33,9 +41,11 @@ struct Running {
     bool closedUnattended = false;
     /* The responder has taken its first step. */
     bool started = false;
-    /* The action being performed, and the one during which the dialog ended. */
-    std::optional<NtvHostAction> performing;
-    std::optional<NtvHostAction> endedBy;
+    /* What the module is handling now (a control's command or the close box), whoever
+     * did it: the responder, or a person clicking the dialog itself; and what it was
+     * handling when it ended the dialog. */
+    std::optional<Cause> handling;
+    std::optional<Cause> endedBy;
     NtvHostDialogRecord record;
 };
 
@@ -65,11 +75,8 @@ std::string Text(HWND window, int item)
 void Perform(Running &run, const NtvHostAction &action)
 {
     HWND window = run.window;
-    run.performing = action;
     switch (action.kind) {
     case NtvHostAction::Kind::Press:
-        run.record.button = action.value;
-        run.record.buttonText = Text(window, action.value);
         SendMessageA(window, WM_COMMAND, MAKEWPARAM(action.value, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(window, action.value)));
         break;
@@ -89,7 +96,19 @@ void Perform(Running &run, const NtvHostAction &action)
         SendMessageA(window, WM_TIMER, static_cast<WPARAM>(action.value), 0);
         break;
     }
-    run.performing.reset();
+}
+
+/* The act a message carries to the module: a command of a control, or the close box
+   (WM_CLOSE, or SC_CLOSE from the system menu); none for any other message. */
+std::optional<Cause> CauseOf(HWND window, UINT message, WPARAM wParam)
+{
+    if (message == WM_COMMAND) {
+        const int32_t control = LOWORD(wParam);
+        return Cause{control, Text(window, control)};
+    }
+    if (message == WM_CLOSE || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE))
+        return Cause{0, {}};
+    return std::nullopt;
 }
 
 #ifndef _WIN32
@@ -103,25 +122,23 @@ bool Visible(HWND window, int item)
 std::optional<NtvHostAction> AskTerminal(Running &run)
 {
     HWND window = run.window;
-    std::fprintf(stderr, "\n[%s]\n%s\n", Text(window, 0).c_str(), Text(window, 3).c_str());
+    std::vector<NtvTerminalQuestion::Choice> choices;
     for (int id : {1, 2})
         if (Visible(window, id))
-            std::fprintf(stderr, "  %d) %s\n", id, Text(window, id).c_str());
+            choices.push_back({id, Text(window, id), false, false});
     if (GetDlgItem(window, 4))
-        std::fprintf(stderr, "  4) [%c] %s\n", IsDlgButtonChecked(window, 4) == BST_CHECKED ? 'x' : ' ',
-                     Text(window, 4).c_str());
-    std::fprintf(stderr, "  c) close\n");
+        choices.push_back({4, Text(window, 4), true, IsDlgButtonChecked(window, 4) == BST_CHECKED});
+    std::fputs(NtvTerminalQuestion::Prompt(Text(window, 0), Text(window, 3), choices).c_str(), stderr);
     for (;;) {
         std::fprintf(stderr, "> ");
         std::fflush(stderr);
         std::string line;
         if (!std::getline(std::cin, line))
             return std::nullopt;
-        if (line == "c" || line == "C")
-            return NtvHostAction::CloseBox();
-        const int id = std::atoi(line.c_str());
-        if (id > 0 && GetDlgItem(window, id))
-            return NtvHostAction::Press(id);
+        std::string hint;
+        if (const int32_t control = NtvTerminalQuestion::Answer(line, choices, hint))
+            return NtvHostAction::Press(control);
+        std::fprintf(stderr, "%s\n", hint.c_str());
     }
 }
 #endif
@@ -222,7 +239,16 @@ INT_PTR CALLBACK HostDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         run->destroyed = true;
         return static_cast<INT_PTR>(result);
     }
-    return static_cast<INT_PTR>(run->proc(window, message, wParam, lParam, run->userData));
+    std::optional<Cause> cause = CauseOf(window, message, wParam);
+    if (!cause)
+        return static_cast<INT_PTR>(run->proc(window, message, wParam, lParam, run->userData));
+    /* Messages nest (the close box sends WM_CLOSE, which may send a command): the
+       innermost act is the one being handled, and the outer one again after it. */
+    std::optional<Cause> outer = std::move(run->handling);
+    run->handling = std::move(cause);
+    const intptr_t result = run->proc(window, message, wParam, lParam, run->userData);
+    run->handling = std::move(outer);
+    return static_cast<INT_PTR>(result);
 }
 
 } // namespace
@@ -244,14 +270,30 @@ int32_t NtvHostDialog::Run(void *instance, int32_t resourceId, NtvDialogProc pro
     if (result == -1 && !run.window)
         return 0;
     run.record.result = static_cast<int32_t>(result);
-    const std::optional<NtvHostAction> &by = run.endedBy;
-    if (!by || by->kind != NtvHostAction::Kind::Press) {
-        run.record.closed = true;
-        run.record.button = 0;
-        run.record.buttonText.clear();
-    }
+    const std::optional<Cause> &by = run.endedBy;
+    /* Ended by a control's command: that button. By the close box, by the host, or
+       from outside any act of the user: closed. */
+    run.record.closed = !by || by->control == 0;
+    run.record.button = run.record.closed ? 0 : by->control;
+    run.record.buttonText = run.record.closed ? std::string() : by->text;
     NtvHost::Get().LogDialog(run.record);
     return static_cast<int32_t>(result);
+}
+
+bool NtvHostDialog::DisplayAvailable()
+{
+#ifdef _WIN32
+    /* Without a display (Wine with no X server, a service session) no window can be made. */
+    HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetModuleHandleA(nullptr),
+                                 nullptr);
+    if (!probe)
+        return false;
+    DestroyWindow(probe);
+    return true;
+#else
+    /* The stand-in's windows need no display. */
+    return true;
+#endif
 }
 
 NtvHostDialog::Observer NtvHostDialog::SetObserver(Observer observer)
@@ -266,7 +308,7 @@ int32_t NtvHostDialog::End(NtvWindow window)
     Running *run = Find(Handle(window));
     if (run && !run->ended) {
         run->ended = true;
-        run->endedBy = run->performing;
+        run->endedBy = run->handling;
     }
     return EndDialog(Handle(window), IDOK) ? 1 : 0;
 }

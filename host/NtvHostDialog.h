@@ -11,7 +11,8 @@
  * left, the terminal (when asked for and stdin is a terminal), else the close box. A
  * dialog that the close box does not end is ended by the host with IDCANCEL, so an
  * unattended dialog never keeps the modal loop running. Each dialog shown is logged on
- * NtvHost (message text and answer).
+ * NtvHost (message text and answer): the button whose command the module was handling
+ * when it ended the dialog, whether the responder or a person clicked it, else closed.
  */
 #ifndef NTV_HOST_NTVHOSTDIALOG_H
 #define NTV_HOST_NTVHOSTDIALOG_H
@@ -36,6 +37,10 @@ public:
     static Observer SetObserver(Observer observer);
 
     static int32_t Run(void *instance, int32_t resourceId, NtvDialogProc proc, NtvWindow parent, void *userData);
+
+    /* Whether dialogs can be shown here: false on Windows when no window can be made
+     * (no display); always true on POSIX. */
+    static bool DisplayAvailable();
 
     /* FX_EndDialog: ends that dialog's modal loop. */
     static int32_t End(NtvWindow window);

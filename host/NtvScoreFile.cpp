@@ -3,22 +3,20 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "host/NtvCodePage.h"
 #include "host/NtvHostBytes.h"
 #include "host/NtvHost.h"
+#include "host/NtvInputFile.h"
 #include "host/NtvHostDocument.h"
 #include "host/NtvHostKeys.h"
 #include "sdk/NtvRecords.h"
 #include "sdk/NtvVersion.h"
-#ifdef _WIN32
-#include "winapi/NtvWin.h"
-#endif
 
 using json = nlohmann::json;
 using Bytes = NtvHostDocument::Bytes;
@@ -98,6 +96,34 @@ std::string Str(const json &v, const std::string &where)
     return v.get<std::string>();
 }
 
+/* A readable name (UTF-8 in the file) as the host's bytes; refused, naming the place,
+ * where the host's code page cannot hold a character. */
+std::string HostStr(const json &v, const std::string &where)
+{
+    const std::string utf8 = Str(v, where);
+    std::string host;
+    size_t bad = 0;
+    if (NtvCodePage::FromUtf8(utf8, host, &bad)) {
+        return host;
+    }
+    // The character refused, when it is well-formed UTF-8, is quoted in the message.
+    size_t end = bad + 1;
+    while (end < utf8.size() && end - bad < 4 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+        ++end;
+    const std::string character = utf8.substr(bad, end - bad);
+    std::string shown;
+    const bool quotable = static_cast<unsigned char>(character[0]) >= 0x20 && json::accept("\"" + character + "\"");
+    if (utf8[bad] == '\0')
+        shown = "a NUL character";
+    else if (quotable)
+        shown = "\"" + character + "\"";
+    else
+        shown = "malformed UTF-8";
+    Refuse(where, shown + " at byte " + std::to_string(bad) +
+                      " cannot be held by the host's code page (Windows-1252); names are UTF-8 and \"\u266D\" and "
+                      "\"\u266F\" stand for the flat and sharp tags");
+}
+
 bool Bool(const json &v, const std::string &where)
 {
     if (!v.is_boolean())
@@ -131,6 +157,12 @@ std::string StrOr(const json &obj, const char *key, const std::string &where, co
 {
     const json *v = Opt(obj, key);
     return v ? Str(*v, Join(where, key)) : fallback;
+}
+
+std::string HostStrOr(const json &obj, const char *key, const std::string &where)
+{
+    const json *v = Opt(obj, key);
+    return v ? HostStr(*v, Join(where, key)) : std::string();
 }
 
 bool BoolOr(const json &obj, const char *key, const std::string &where, bool fallback)
@@ -175,6 +207,44 @@ uint32_t Word32(const json &v, const std::string &where)
     if (n > UINT32_MAX)
         Refuse(where, "\"" + s + "\" does not fit in 32 bits");
     return static_cast<uint32_t>(n);
+}
+
+/* A record tag: "0x" and eight hex digits, as the format writes it. */
+uint32_t Tag(const json &v, const std::string &where)
+{
+    if (!v.is_string())
+        WrongType(where, "a string \"0x\" and eight hex digits", v);
+    const std::string s = v.get<std::string>();
+    if (s.size() != 10 || s[0] != '0' || (s[1] != 'x' && s[1] != 'X') ||
+        s.find_first_not_of("0123456789abcdefABCDEF", 2) != std::string::npos)
+        Refuse(where, "\"" + s + "\" is not a tag (write it as 0x and eight hex digits)");
+    return static_cast<uint32_t>(std::stoul(s.substr(2), nullptr, 16));
+}
+
+/* The size of the records of a kind the host keeps in one fixed layout per host
+ * version; 0 for kinds of other sizes (views, texts, extra storage). */
+size_t FixedSize(uint32_t tag, uint32_t version)
+{
+    switch (tag) {
+    case TAG_MEASURE: return sizeof(EDTMeasureSpec2005);
+    case TAG_STAFF: return version < NTV_VERSION_0800 ? sizeof(EDTStaffSpecOld) : sizeof(EDTStaffSpec2003);
+    case TAG_TEXT_BLOCK: return version < NTV_VERSION_0900 ? 48 : 26;
+    case TAG_STAFF_STYLE: return sizeof(EDTStaffStyle2010);
+    case TAG_STAFF_STYLE_2003: return sizeof(EDTStaffStyle2003);
+    case TAG_STAFF_SYSTEM: return sizeof(EDTStaffSystem);
+    case TAG_INSTRUMENT_USED: return sizeof(EDTInstrumentUsed);
+    case TAG_STAFF_GROUP: return sizeof(EDTGroupSpec);
+    case TAG_STYLE_ASSIGN: return sizeof(EDTStaffStyleAssign);
+    case TAG_STAFF_FULL_POS:
+    case TAG_STAFF_ABBREV_POS:
+    case TAG_STYLE_FULL_POS:
+    case TAG_STYLE_ABBREV_POS: return sizeof(MyEDTNamePos);
+    case TAG_MISC_DOC_PREFS: return sizeof(EDTMiscDocPrefs);
+    case TAG_NAME_POS_DEFAULT: return sizeof(MyEDTNamePos);
+    case TAG_GROUP_POS_DEFAULT: return sizeof(EDTGroupPosDefault);
+    case TAG_HOST_STATE: return sizeof(EDTHostState);
+    default: return 0;
+    }
 }
 
 Bytes FromHex(const std::string &s, const std::string &where)
@@ -342,7 +412,7 @@ void Compiler::Fonts(const json &score)
         const json &f = Object((*fonts)[i], w);
         OnlyKeys(f, w, {"number", "name"});
         const int16_t number = static_cast<int16_t>(Int(Need(f, "number", w), Join(w, "number"), 1, INT16_MAX));
-        const std::string name = Str(Need(f, "name", w), Join(w, "name"));
+        const std::string name = HostStr(Need(f, "name", w), Join(w, "name"));
         if (name.empty() || name.size() > 255)
             Refuse(Join(w, "name"), "a font name has 1 to 255 characters");
         if (!seen.insert(number).second)
@@ -367,8 +437,8 @@ void Compiler::Staves(const json &score)
         if (!inserted)
             Refuse(Join(w, "id"), "staff " + std::to_string(id) + " is named twice (first at " + it->second + ")");
         Bytes record(oldLayout ? sizeof(EDTStaffSpecOld) : sizeof(EDTStaffSpec2003), 0);
-        Put16(record, 30, Text(StrOr(s, "full", w)));
-        Put16(record, 32, Text(StrOr(s, "abbrev", w)));
+        Put16(record, 30, Text(HostStrOr(s, "full", w)));
+        Put16(record, 32, Text(HostStrOr(s, "abbrev", w)));
         if (BoolOr(s, "leaveAlone", w, false))
             Put16(record, 22, 0x0100);
         if (const json *p = Opt(s, "fullPosition"))
@@ -448,8 +518,8 @@ void Compiler::Groups(const json &score)
         Bytes record(sizeof(EDTGroupSpec), 0);
         Put16(record, 0, staves[0]);
         Put16(record, 2, staves[1]);
-        Put16(record, 4, Text(StrOr(g, "full", w)));
-        Put16(record, 22, Text(StrOr(g, "abbrev", w)));
+        Put16(record, 4, Text(HostStrOr(g, "full", w)));
+        Put16(record, 22, Text(HostStrOr(g, "abbrev", w)));
         uint16_t flags = 0;
         if (const json *p = Opt(g, "fullPosition")) {
             const auto pos = Pair16(*p, Join(w, "fullPosition"));
@@ -483,17 +553,17 @@ void Compiler::Styles(const json &score)
         const int16_t id = static_cast<int16_t>(Int(Need(s, "id", w), Join(w, "id"), 1, INT16_MAX));
         if (!m_styles.insert(id).second)
             Refuse(Join(w, "id"), "style " + std::to_string(id) + " is given twice");
-        const std::string name = StrOr(s, "name", w);
+        const std::string name = HostStrOr(s, "name", w);
         if (name.size() > 47)
             Refuse(Join(w, "name"), "a style name has at most 47 characters");
         Bytes record(newLayout ? sizeof(EDTStaffStyle2010) : sizeof(EDTStaffStyle2003), 0);
         uint16_t mask = 0;
         if (const json *t = Opt(s, "full")) {
-            Put16(record, 30, Text(Str(*t, Join(w, "full"))));
+            Put16(record, 30, Text(HostStr(*t, Join(w, "full"))));
             mask |= STYLE_MASK_FULL_NAME;
         }
         if (const json *t = Opt(s, "abbrev")) {
-            Put16(record, 32, Text(Str(*t, Join(w, "abbrev"))));
+            Put16(record, 32, Text(HostStr(*t, Join(w, "abbrev"))));
             mask |= STYLE_MASK_ABBREV_NAME;
         }
         if (const json *p = Opt(s, "fullPosition")) {
@@ -570,7 +640,7 @@ void Compiler::MeasureNumberRegions(const json &score)
         if (startChar.size() != 1)
             Refuse(Join(w, "startChar"), "expected one character");
         region.startChar = static_cast<unsigned char>(startChar[0]);
-        const std::string prefix = StrOr(r, "prefix", w), suffix = StrOr(r, "suffix", w);
+        const std::string prefix = HostStrOr(r, "prefix", w), suffix = HostStrOr(r, "suffix", w);
         if (prefix.size() >= sizeof region.prefix)
             Refuse(Join(w, "prefix"), "at most 23 characters");
         if (suffix.size() >= sizeof region.suffix)
@@ -675,7 +745,7 @@ void LoadRecords(NtvHostDocument &doc, const json &score, const std::string &whe
         const std::string w = Index(rw, i);
         const json &r = Object(records[i], w);
         OnlyKeys(r, w, {"tag", "keys", "data"});
-        const uint32_t tag = Word32(Need(r, "tag", w), Join(w, "tag"));
+        const uint32_t tag = Tag(Need(r, "tag", w), Join(w, "tag"));
         if (tag == TAG_STAFF_AT_MEASURE)
             Refuse(Join(w, "tag"), "the staff at a measure is computed, never stored");
         const std::string kw = Join(w, "keys");
@@ -689,6 +759,12 @@ void LoadRecords(NtvHostDocument &doc, const json &score, const std::string &whe
         const Bytes data = FromHex(Str(Need(r, "data", w), Join(w, "data")), Join(w, "data"));
         if (data.size() > NTV_MAX_RECORD_SIZE)
             Refuse(Join(w, "data"), "larger than the host's largest record");
+        // A record of a fixed layout at another size would be cut or padded by the
+        // next save of it: refused, so nothing of the file is lost.
+        if (const size_t size = FixedSize(tag, version); size != 0 && data.size() != size)
+            Refuse(Join(w, "data"), "a " + Hex8(tag) + " record has " + std::to_string(size) +
+                                        " bytes at host version " + Hex8(version) + ", this one has " +
+                                        std::to_string(data.size()));
         const auto [it, inserted] = seen[tag].emplace(NtvHostKeys::Order(tag, words), w);
         if (!inserted)
             Refuse(kw, "the same tag and keys as " + it->second);
@@ -728,7 +804,7 @@ void LoadRecords(NtvHostDocument &doc, const json &score, const std::string &whe
             const json &f = Object((*fonts)[i], w);
             OnlyKeys(f, w, {"number", "name"});
             doc.AddFont(static_cast<int16_t>(Int(Need(f, "number", w), Join(w, "number"), 1, INT16_MAX)),
-                        Str(Need(f, "name", w), Join(w, "name")));
+                        HostStr(Need(f, "name", w), Join(w, "name")));
         }
     }
     if (const json *p = Opt(score, "pageView")) {
@@ -750,6 +826,60 @@ void LoadScore(NtvHostDocument &doc, const json &score, const std::string &where
     else
         Compiler(doc, where).Compile(score, host);
 }
+
+/* Follows the parse to name the place of each key and refuses a key given twice in
+ * one object, which the parser would otherwise let the last one win. */
+class DuplicateKeys {
+public:
+    bool operator()(int, json::parse_event_t event, json &parsed)
+    {
+        switch (event) {
+        case json::parse_event_t::object_start:
+        case json::parse_event_t::array_start:
+            m_frames.push_back({event == json::parse_event_t::object_start, ChildWhere(), {}, {}, 0});
+            break;
+        case json::parse_event_t::object_end:
+        case json::parse_event_t::array_end:
+            if (!m_frames.empty())
+                m_frames.pop_back();
+            break;
+        case json::parse_event_t::key: {
+            Frame &top = m_frames.back();
+            const std::string &key = parsed.get_ref<const std::string &>();
+            if (std::find(top.keys.begin(), top.keys.end(), key) != top.keys.end())
+                Refuse(Join(top.where, key), "the key is given twice in one object");
+            top.keys.push_back(key);
+            top.key = key;
+            break;
+        }
+        case json::parse_event_t::value:
+            if (!m_frames.empty() && !m_frames.back().object)
+                ++m_frames.back().index;
+            break;
+        }
+        return true;
+    }
+
+private:
+    struct Frame {
+        bool object;
+        std::string where;
+        std::vector<std::string> keys; /* an object's keys so far; objects of scores hold few */
+        std::string key;
+        size_t index;
+    };
+
+    /* The place of a value that starts now. */
+    std::string ChildWhere()
+    {
+        if (m_frames.empty())
+            return {};
+        Frame &top = m_frames.back();
+        return top.object ? Join(top.where, top.key) : Index(top.where, top.index++);
+    }
+
+    std::vector<Frame> m_frames;
+};
 
 /* Line and column of a byte offset, for JSON syntax errors. */
 std::string LineColumn(const std::string &text, size_t byte)
@@ -780,7 +910,7 @@ void WriteDocument(std::ostringstream &out, NtvHostDocument &doc, NtvHost &host,
         out << indent << "\"fonts\": [";
         bool comma = false;
         for (const auto &[number, name] : doc.Fonts()) {
-            out << (comma ? ", " : "") << "{ \"number\": " << number << ", \"name\": " << json(name).dump() << " }";
+            out << (comma ? ", " : "") << "{ \"number\": " << number << ", \"name\": " << json(NtvCodePage::ToUtf8(name)).dump() << " }";
             comma = true;
         }
         out << "],\n";
@@ -801,18 +931,14 @@ void WriteDocument(std::ostringstream &out, NtvHostDocument &doc, NtvHost &host,
 
 bool NtvScoreFile::Load(NtvHost &host, const std::string &path, uint32_t hostVersion, std::string &error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be opened for reading";
-        return false;
+    std::string text, why;
+    switch (NtvInputFile::Read(path, kMaxFileSize, "score files", text, why)) {
+    case NtvInputFile::Status::Read: return LoadText(host, text, path, hostVersion, error);
+    case NtvInputFile::Status::Missing: why = "No such file or directory"; break;
+    case NtvInputFile::Status::Failed: break;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    return LoadText(host, text.str(), path, hostVersion, error);
+    error = path + ": cannot be read: " + why;
+    return false;
 }
 
 bool NtvScoreFile::LoadText(NtvHost &host, const std::string &text, const std::string &name, uint32_t hostVersion,
@@ -820,7 +946,10 @@ bool NtvScoreFile::LoadText(NtvHost &host, const std::string &text, const std::s
 {
     json root;
     try {
-        root = json::parse(text);
+        root = json::parse(text, DuplicateKeys());
+    } catch (const Refusal &r) {
+        error = name + ": " + r.where + ": " + r.what;
+        return false;
     } catch (const json::parse_error &e) {
         std::string what = e.what();
         const size_t at = what.find("syntax error");
@@ -896,35 +1025,4 @@ std::string NtvScoreFile::SaveText(NtvHost &host)
     }
     out << "\n}\n";
     return out.str();
-}
-
-bool NtvScoreFile::Save(NtvHost &host, const std::string &path, std::string &error)
-{
-    const std::string text = SaveText(host);
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = temporary + ": cannot be opened for writing";
-            return false;
-        }
-        out << text;
-        out.flush();
-        if (!out) {
-            error = temporary + ": cannot be written";
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-#ifdef _WIN32
-    const bool replaced = MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-#else
-    const bool replaced = std::rename(temporary.c_str(), path.c_str()) == 0;
-#endif
-    if (!replaced) {
-        error = path + ": cannot be replaced";
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
 }

@@ -9,7 +9,8 @@
  * score reloads to the same bytes. docs/score-format.md describes every key.
  *
  * Loading either opens every document of the file or none: a refusal closes what was
- * opened and names what is wrong and where ("score.json: staves[2].id: ...").
+ * opened and names what is wrong and where ("score.json: staves[2].id: ..."). Readable
+ * names are UTF-8 in the file and the host's code page (NtvCodePage) inside.
  */
 #ifndef NTV_HOST_NTVSCOREFILE_H
 #define NTV_HOST_NTVSCOREFILE_H
@@ -22,18 +23,20 @@ class NtvHost;
 
 class NtvScoreFile {
 public:
-    /* Reads the file at path and opens its documents in the host at hostVersion; the
-     * first becomes current. On refusal: false, error set, no document left open. */
+    /* Reads the file at path (at most kMaxFileSize bytes, also from a device or a pipe)
+     * and opens its documents in the host at hostVersion; the first becomes current.
+     * On refusal: false, error set, no document left open. */
     static bool Load(NtvHost &host, const std::string &path, uint32_t hostVersion, std::string &error);
     /* The same from text; name is used in messages in place of the path. */
     static bool LoadText(NtvHost &host, const std::string &text, const std::string &name, uint32_t hostVersion,
                          std::string &error, std::vector<int32_t> *opened = nullptr);
 
-    /* The lossless form of every open document of the host, as JSON text. */
+    /* The lossless form of every open document of the host, as JSON text; the host
+     * program writes it with its other outputs. */
     static std::string SaveText(NtvHost &host);
-    /* Writes SaveText to path (through a temporary file, replaced at the end, so a
-     * failed write leaves an existing file as it was). */
-    static bool Save(NtvHost &host, const std::string &path, std::string &error);
+
+    /* The largest score file read (256 MiB); a larger one is refused. */
+    static constexpr uint64_t kMaxFileSize = uint64_t{256} << 20;
 };
 
 #endif

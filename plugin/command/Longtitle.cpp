@@ -36,18 +36,27 @@ int Longtitle::ProcessCommand(NtvHostRegion *, NtvHostRegion *)
     GetEditDescription(description, static_cast<int16_t>(sizeof(description)), &cell, 0);
     if (!NtvPIHost::FX_StartNotaviaEdit(description, kCallVersion)) {
         /* Without an edit nothing could be undone or put back: change nothing. */
-        NtvPIAppError("Longtitle::ProcessCommand", "The host did not open an edit.").Raise();
+        NtvPIAppError(kProcessCommandLocation, "The host did not open an edit.").Raise();
         ReportPendingFailure();
         return 0;
     }
     NTVPI_TRACE(description);
 
-    const int result = SetNames(cell);
-    ReportPendingFailure();
+    int result = SetNames(cell);
     if (result) {
-        NtvPIHost::FX_EndNotaviaEdit(kCallVersion);
-        NTVPI_TRACE("edit ended");
-    } else {
+        if (NtvPIHost::FX_EndNotaviaEdit(kCallVersion)) {
+            NTVPI_TRACE("edit ended");
+        } else {
+            /* The host did not keep the change: it is cancelled below and the pick says
+             * so, rather than answering success for a change that is gone. */
+            NtvPIAppError(kProcessCommandLocation, "The host did not end the edit; nothing was changed.").Raise();
+            result = 0;
+        }
+    }
+    /* After the end of the edit, so that a refused end is reported in the same one
+     * message as any other failure of the pick (the first one raised). */
+    ReportPendingFailure();
+    if (!result) {
         NtvPIHost::FX_CancelNotaviaEdit(kCallVersion);
         NTVPI_TRACE("edit cancelled");
     }

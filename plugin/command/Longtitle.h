@@ -28,6 +28,7 @@ public:
      * The processing step: works on the first staff of the work region at its first
      * measure, inside one host edit named by the edit description; the edit is ended
      * when SetNames succeeds and cancelled otherwise, and a pending failure is reported.
+     * An edit the host does not end is a failure too: it is reported and cancelled.
      * 1 when the score was changed. The two region pointers are not read.
      */
     int ProcessCommand(NtvHostRegion *selection, NtvHostRegion *document) override;
@@ -42,6 +43,7 @@ public:
     /* Texts of the command. */
     static constexpr int32_t kNotAtSystemStartQuestion = 21402;
     static constexpr const char *kSetNamesLocation = "Longtitle::SetNames(NtvPIRegion &)";
+    static constexpr const char *kProcessCommandLocation = "Longtitle::ProcessCommand";
 };
 
 #endif

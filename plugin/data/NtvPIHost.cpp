@@ -129,9 +129,13 @@ int32_t FX_EndNotaviaEdit(int32_t version)
 {
     if (g_editNesting <= 0)
         return 1;
-    --g_editNesting;
     const NtvFX_EndNotaviaEdit function = Bound<NtvFX_EndNotaviaEdit>(g_FX_EndNotaviaEdit, "FX_EndNotaviaEdit");
-    return function ? function(version) : 0;
+    const int32_t result = function ? function(version) : 0;
+    /* An end the host refused (or cannot do) leaves the edit open: it still counts, so
+     * that a cancel reaches the host and puts its records back. */
+    if (result)
+        --g_editNesting;
+    return result;
 }
 
 void FX_CancelNotaviaEdit(int32_t version)

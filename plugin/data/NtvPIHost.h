@@ -12,8 +12,9 @@
  * is required and answers its failure value 0. Nothing is thrown.
  *
  * Edit nesting: FX_StartNotaviaEdit counts up when the host opens the edit;
- * FX_EndNotaviaEdit and FX_CancelNotaviaEdit count down and call the host only when
- * the count was above zero (End answers 1 otherwise).
+ * FX_EndNotaviaEdit and FX_CancelNotaviaEdit call the host only when the count is
+ * above zero (End answers 1 otherwise). Cancel counts down; End counts down only when
+ * the host ended the edit, so an edit it refused to end can still be cancelled.
  *
  * Names are resolved in the host module: "NOTAVIA.EXE", else "NOTADEMO.EXE" on
  * Windows (GetProcAddress); the host program's exported symbols on POSIX. When the

@@ -1,5 +1,6 @@
 #include "plugin/settings/SavedSettingPtr.h"
 
+#include <bitset>
 #include <cstring>
 #include <new>
 
@@ -10,6 +11,13 @@
 namespace {
 /* Whether the older group has been moved since the module was loaded. */
 bool s_olderGroupMoved = false;
+/* The record numbers whose last read found a record this version cannot use, and whose
+ * message has been shown: a bit per signed 16-bit number, so no heap is kept. */
+std::bitset<65536> s_reportedIncompatible;
+
+size_t Bit(int16_t number) {
+    return static_cast<uint16_t>(number);
+}
 } // namespace
 
 SavedSettingPtr::SavedSettingPtr(int16_t dataSize) {
@@ -45,21 +53,32 @@ int32_t SavedSettingPtr::GetFromFile(int16_t number) {
         return 0;
     }
     const int32_t n = TSFX_GetSettings(kTag, number, m_data.get(), static_cast<uint32_t>(m_size), kGroup);
-    if (n <= 0) {
+    if (n <= 0 || Header().headerSize == kHeaderSize) {
+        s_reportedIncompatible.reset(Bit(number));
         return n;
     }
-    if (Header().headerSize == kHeaderSize) {
-        return n;
+    // The menu listing and the pick both read the record: the user is told once, not
+    // at every read, until a read finds the record gone or readable.
+    if (!s_reportedIncompatible.test(Bit(number))) {
+        s_reportedIncompatible.set(Bit(number));
+        NtvPIAppError("SavedSettingPtr::GetFromFile(const short)",
+                      "The stored settings are not compatible with the current version of the plugin.")
+            .Raise();
+        NtvPIException::ReportAndDiscardPending();
     }
-    NtvPIAppError("SavedSettingPtr::GetFromFile(const short)",
-                  "The stored settings are not compatible with the current version of the plugin.")
-        .Raise();
-    NtvPIException::ReportAndDiscardPending();
     return 0;
+}
+
+bool SavedSettingPtr::IsReportedIncompatible(int16_t number) {
+    return s_reportedIncompatible.test(Bit(number));
 }
 
 void SavedSettingPtr::ForgetOlderGroupMove() {
     s_olderGroupMoved = false;
+}
+
+void SavedSettingPtr::ForgetReportedRecords() {
+    s_reportedIncompatible.reset();
 }
 
 int16_t GetSavedSettingInfo(int16_t commandId, int16_t ordinal, char *nameOut, int16_t *menuIndexOut,

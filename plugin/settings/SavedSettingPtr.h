@@ -43,8 +43,14 @@ public:
 
     /* Reads record "TSSC" number into the buffer (cut to the buffer). Returns the
      * stored size, 0 without buffer or record. A record whose header size is not 160
-     * shows the "not compatible" error at once and gives 0. */
+     * gives 0 and shows the "not compatible" error at once, unless it was shown for
+     * that number already since the module was loaded and no read found the record
+     * readable or gone in between. */
     int32_t GetFromFile(int16_t number);
+
+    /* True when the last read of record number found a record of another layout (its
+     * message has been shown). */
+    static bool IsReportedIncompatible(int16_t number);
 
     uint8_t *Data() { return m_data.get(); }
     const uint8_t *Data() const { return m_data.get(); }
@@ -54,6 +60,8 @@ public:
 
     /* Test-only: forgets that the older group was moved in this process. */
     static void ForgetOlderGroupMove();
+    /* Test-only: forgets which incompatible records have been reported. */
+    static void ForgetReportedRecords();
 
 private:
     std::unique_ptr<uint8_t[]> m_data;
@@ -65,7 +73,8 @@ private:
  * module was loaded moves the records out of the older group first. On success the
  * 128-byte name field (not terminated when it is full), the menu index, the flag and
  * the further value go to the outputs that are not null; returns 1. Returns 0 when
- * there is no such saved setting (outputs untouched).
+ * there is no such saved setting or its record is of another layout (outputs untouched;
+ * SavedSettingPtr::IsReportedIncompatible tells the two apart).
  */
 int16_t GetSavedSettingInfo(int16_t commandId, int16_t ordinal, char *nameOut, int16_t *menuIndexOut,
                             int16_t *flagOut, int16_t *valueOut);

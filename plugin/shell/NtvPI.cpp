@@ -164,8 +164,11 @@ int NtvPI::CheckInitialConditions(NtvHostRegion *selection, NtvHostRegion *docum
         char name[kSettingsNameSize];
         int16_t flag = 0;
         if (!GetSavedSettingInfo(m_commandID, m_settingsIndex, name, nullptr, &flag, nullptr)) {
-            NtvPIAppError("NtvPI::Invoke", "Saved settings for menu item not found.").Raise();
-            NtvPIException::ReportAndDiscardPending();
+            // A record of another layout has had its own message: one is enough.
+            if (!SavedSettingPtr::IsReportedIncompatible(static_cast<int16_t>(m_commandID + m_settingsIndex))) {
+                NtvPIAppError("NtvPI::Invoke", "Saved settings for menu item not found.").Raise();
+                NtvPIException::ReportAndDiscardPending();
+            }
             return 0;
         }
         // A stored name of 128 characters has no terminator: it is cut to 127.
@@ -273,6 +276,12 @@ int16_t NtvPI::AlertUser(int16_t type, int32_t messageId, ...) {
     alert.ApplyFormat(args);
     va_end(args);
     alert.Display(m_hostWindow, NtvPIDialog::kModal);
+    if (!alert.Window()) {
+        // The host never brought the dialog up (its dialog service failed or is
+        // missing): nobody answered, and the pick must say so rather than stop quietly.
+        NtvPIAppError("NtvPI::AlertUser", "The question could not be shown.").Raise();
+        return NtvPIAlert::kNoAnswer;
+    }
     return alert.Answer();
 }
 

@@ -78,7 +78,9 @@ public:
     /* ---- alerts ---- */
 
     /** Shows alert messageId (a printf format over the arguments) of the given type
-     *  unless the user hid it; returns the answer (the remembered one when hidden). */
+     *  unless the user hid it; returns the answer (the remembered one when hidden).
+     *  When the host cannot show the dialog, raises an internal application error
+     *  (pending, reported later) and returns 0. */
     int16_t AlertUser(int16_t type, int32_t messageId, ...);
     /** True, with the remembered answer in *answer, when the alert is hidden; shows nothing. */
     int16_t GetHiddenAlertAnswer(int16_t type, int32_t messageId, int16_t *answer);

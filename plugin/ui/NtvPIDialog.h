@@ -109,6 +109,8 @@ public:
     int16_t DisplayMode() const { return m_displayMode; }
     bool Initialized() const { return m_initialized != 0; }
     bool Minimized() const { return m_minimized != 0; }
+    /** The dialog's window once WM_INITDIALOG reached it (kept after it ended); null
+     *  when the host never built the dialog. */
     HWND Window() const { return m_window; }
     int16_t X() const { return m_x; }
     int16_t Y() const { return m_y; }

@@ -12,6 +12,8 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,7 +54,12 @@ std::vector<std::string> ProgramPrefix(Program program) {
     return {program == Program::Notavia ? NTV_E2E_NOTAVIA : NTV_E2E_NOTADEMO};
 }
 
-RunResult RunProgram(const std::vector<std::string> &args, Program program, const std::string &cwd) {
+namespace {
+
+/* Runs the program; its standard input is /dev/null, or a terminal that is given
+ * terminalInput and then the end of input. */
+RunResult Run(const std::vector<std::string> &args, Program program, const std::string &cwd,
+              const std::string *terminalInput) {
     RunResult result;
     std::vector<std::string> words = ProgramPrefix(program);
     words.insert(words.end(), args.begin(), args.end());
@@ -69,11 +76,22 @@ RunResult RunProgram(const std::vector<std::string> &args, Program program, cons
     std::vector<char *> argv;
     for (std::string &word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
+    int terminal = -1, terminalChild = -1;
+    if (terminalInput && openpty(&terminal, &terminalChild, nullptr, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "cannot open a terminal: " << std::strerror(errno);
+        return result;
+    }
 
     pid_t child = fork();
     if (child == 0) {
-        int in = open("/dev/null", O_RDONLY);
-        if (in >= 0) dup2(in, 0);
+        if (terminalInput) {
+            setsid();
+            ioctl(terminalChild, TIOCSCTTY, 0);
+            dup2(terminalChild, 0);
+        } else {
+            int in = open("/dev/null", O_RDONLY);
+            if (in >= 0) dup2(in, 0);
+        }
         dup2(outFd, 1);
         dup2(errFd, 2);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
@@ -82,6 +100,14 @@ RunResult RunProgram(const std::vector<std::string> &args, Program program, cons
     }
     close(outFd);
     close(errFd);
+    if (terminalInput) {
+        close(terminalChild);
+        // The input, then the end of input (Ctrl-D at the start of a line).
+        const std::string typed = *terminalInput + "\x04";
+        if (write(terminal, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()))
+            ADD_FAILURE() << "cannot type on the terminal: " << std::strerror(errno);
+        fcntl(terminal, F_SETFL, O_NONBLOCK);
+    }
     if (child < 0) {
         ADD_FAILURE() << "cannot start " << result.command << ": " << std::strerror(errno);
     } else {
@@ -99,14 +125,31 @@ RunResult RunProgram(const std::vector<std::string> &args, Program program, cons
                 ADD_FAILURE() << "killed after " << Timeout() << " s: " << result.command;
                 break;
             }
+            if (terminal >= 0) {
+                // The terminal's echo is read away so that it never fills up.
+                char echo[4096];
+                while (read(terminal, echo, sizeof echo) > 0) {
+                }
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
+    if (terminal >= 0) close(terminal);
     result.out = Normalised(ReadText(outName));
     result.err = Normalised(ReadText(errName));
     std::remove(outName);
     std::remove(errName);
     return result;
+}
+
+} // namespace
+
+RunResult RunProgram(const std::vector<std::string> &args, Program program, const std::string &cwd) {
+    return Run(args, program, cwd, nullptr);
+}
+
+RunResult RunOnTerminal(const std::vector<std::string> &args, const std::string &input) {
+    return Run(args, Program::Notavia, "", &input);
 }
 
 std::string ReadText(const std::string &path) {

@@ -35,6 +35,10 @@ std::vector<std::string> ProgramPrefix(Program program = Program::Notavia);
 RunResult RunProgram(const std::vector<std::string> &args, Program program = Program::Notavia,
               const std::string &cwd = "");
 
+/* Runs notavia with a terminal as its standard input, on which the user types input
+ * and then ends the input (POSIX only: the question is asked on the terminal there). */
+RunResult RunOnTerminal(const std::vector<std::string> &args, const std::string &input);
+
 /* The JSON in a file; fails the test (and answers null) when it is missing or bad. */
 nlohmann::json ReadJson(const std::string &path);
 std::string ReadText(const std::string &path);

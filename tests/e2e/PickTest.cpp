@@ -85,10 +85,15 @@ protected:
         std::remove(Path("out.json").c_str());
         Outcome outcome;
         outcome.run = RunProgram(words);
-        EXPECT_EQ(outcome.run.status, 0) << outcome.run;
-        if (outcome.run.status == 0) {
+        const bool ran = outcome.run.status == 0 || outcome.run.status == 1;
+        EXPECT_TRUE(ran) << outcome.run;
+        if (ran) {
             outcome.report = NtvE2E::ReadJson(Path("report.json"));
             outcome.score = NtvE2E::ReadJson(Path("out.json"));
+            // Exit status 0 exactly when the pick changed the score.
+            EXPECT_EQ(outcome.report["changed"], outcome.run.status == 0) << outcome.run;
+            const std::string state = outcome.report["edit"]["state"];
+            EXPECT_EQ(outcome.run.status == 0, state == "ended" || state == "undone") << outcome.run;
         }
         return outcome;
     }

@@ -30,13 +30,15 @@ protected:
 };
 
 /** Also forgets that the saved settings were moved out of the older group, so each
- *  test's first lookup may move them again. */
+ *  test's first lookup may move them again, and which incompatible records have been
+ *  reported, so each test sees its own messages. */
 class NtvSavedSettingsFixture : public NtvSettingsFixture {
 protected:
     void SetUp() override
     {
         NtvSettingsFixture::SetUp();
         SavedSettingPtr::ForgetOlderGroupMove();
+        SavedSettingPtr::ForgetReportedRecords();
     }
 };
 

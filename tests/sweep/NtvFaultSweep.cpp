@@ -38,11 +38,9 @@ const char *const kSwept[] = {"FX_LoadEData",   "FX_SaveEData",      "FX_CreateE
  * counted and printed as expected to fail, not failed. Empty: every run must pass.
  * (A case listed here that passes is printed too, so the entry can go.)
  */
-bool ExpectedToFailForNow(uint32_t, const std::string &what, int32_t)
+bool ExpectedToFailForNow(uint32_t, const std::string &, int32_t)
 {
-    // The module's end-edit handling: a failed or missing FX_EndNotaviaEdit leaves the
-    // edit open although the pick answers 1.
-    return what == "FX_EndNotaviaEdit" || what == "FX_EndNotaviaEdit missing";
+    return false;
 }
 
 bool ShortForm()

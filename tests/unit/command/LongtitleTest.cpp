@@ -45,6 +45,7 @@ protected:
     {
         scratch::ClearSettings();
         SavedSettingPtr::ForgetOlderGroupMove();
+        SavedSettingPtr::ForgetReportedRecords();
         Doc().SetMeasureCount(12);
         Doc().SetMeasuresPerSystem(4);
         Doc().SetStaffList(0, {1, 2, 3});
@@ -252,6 +253,42 @@ TEST_F(LongtitleTest, APickThatCannotFindItsMeasureChangesNothing)
         EXPECT_NE(Host().LastEditState(), NtvHostEditState::Ended) << c.name;
         ASSERT_EQ(AlertTexts().size(), 1u) << c.name;
         EXPECT_EQ(LastAlert().rfind(c.alertStart, 0), 0u) << c.name << ": " << LastAlert();
+    }
+}
+
+TEST_F(LongtitleTest, AHostThatDoesNotEndTheEditOrShowTheQuestionGetsOneMessageAndNoChange)
+{
+    struct Case {
+        const char *name;
+        int16_t measure;     /* 5 begins its system; 7 needs the question */
+        const char *fault;   /* a host function whose first call fails, or null */
+        const char *missing; /* a host function the host lacks, or null */
+        const char *alert;
+    };
+    const char *const notEnded = "Internal Application Error at Longtitle::ProcessCommand->"
+                                 "The host did not end the edit; nothing was changed.";
+    const char *const notShown = "Internal Application Error at NtvPI::AlertUser->The question could not be shown.";
+    const Case cases[] = {
+        {"end refused", 5, "FX_EndNotaviaEdit", nullptr, notEnded},
+        {"no end", 5, nullptr, "FX_EndNotaviaEdit", notEnded},
+        {"dialog fails", 7, "FX_Dialog", nullptr, notShown},
+        {"no dialog", 7, nullptr, "FX_Dialog", notShown},
+    };
+    for (const Case &c : cases) {
+        Restart(FixtureHostVersion());
+        if (c.fault)
+            Host().FailCall(c.fault, 1);
+        if (c.missing)
+            Host().HideFunction(c.missing);
+        const Snapshot before = Records();
+        EXPECT_EQ(Pick(Selection(c.measure)), 0) << c.name;
+        ExpectUnchanged(before);
+        /* The module cancelled its edit itself: nothing is left open for the host. */
+        EXPECT_FALSE(Host().EditOpen()) << c.name;
+        EXPECT_EQ(Host().LastEditState(), NtvHostEditState::Cancelled) << c.name;
+        EXPECT_EQ(NtvPIHost::EditNesting(), 0) << c.name;
+        EXPECT_EQ(AlertTexts(), std::vector<std::string>{c.alert}) << c.name;
+        EXPECT_EQ(Questions(), 0u) << c.name;
     }
 }
 

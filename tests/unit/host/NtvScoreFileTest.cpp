@@ -223,53 +223,61 @@ INSTANTIATE_TEST_SUITE_P(
                     R"json({"hostVersion": "0x11000000", "records": [{"tag": "0x534F4D53", "keys": [1, 0], "data": "0g"}]})json",
                     "records[0].data: character 2 is not a hex digit"},
         RefusalCase{"InciGap", R"json({"hostVersion": "0x11000000", "records": [
-                        {"tag": "0x534F4975", "keys": [0, 0], "data": "0100"},
-                        {"tag": "0x534F4975", "keys": [0, 2], "data": "0200"}]})json",
+                        {"tag": "0x534F4975", "keys": [0, 0], "data": "000000000000000000000000000000000000000000000000"},
+                        {"tag": "0x534F4975", "keys": [0, 2], "data": "000000000000000000000000000000000000000000000000"}]})json",
                     "records[1].keys: inci 2 of tag 0x534F4975 leaves a gap: expected inci 1"},
         RefusalCase{"RecordTwice", R"json({"hostVersion": "0x11000000", "records": [
-                        {"tag": "0x534F4D53", "keys": [1, 0], "data": ""},
-                        {"tag": "0x534F4D53", "keys": [1, 0], "data": ""}]})json",
-                    "records[1].keys: the same tag and keys as records[0]"}),
+                        {"tag": "0x534F4D53", "keys": [1, 0], "data": "0000000000000000000000000000000000000000000000000000"},
+                        {"tag": "0x534F4D53", "keys": [1, 0], "data": "0000000000000000000000000000000000000000000000000000"}]})json",
+                    "records[1].keys: the same tag and keys as records[0]"},
+        // A fixed layout at another size would be cut to the layout by the next save.
+        RefusalCase{"RecordOfAnotherSize", R"json({"hostVersion": "0x11000000", "records": [
+                        {"tag": "0x534F4D53", "keys": [1, 0], "data": "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"}]})json",
+                    "records[0].data: a 0x534F4D53 record has 26 bytes at host version 0x11000000, this one has 52"},
+        RefusalCase{"StaffOfTheOldLayout", R"json({"hostVersion": "0x11000000", "records": [
+                        {"tag": "0x534F4953", "keys": [1, 0], "data": "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"}]})json",
+                    "records[0].data: a 0x534F4953 record has 102 bytes at host version 0x11000000, this one has 66"},
+        RefusalCase{"TagOfSixDigits", R"json({"hostVersion": "0x11000000", "records": [
+                        {"tag": "0x4F4D53", "keys": [1, 0], "data": ""}]})json",
+                    "records[0].tag: \"0x4F4D53\" is not a tag (write it as 0x and eight hex digits)"},
+        RefusalCase{"TagInDecimal", R"json({"hostVersion": "0x11000000", "records": [
+                        {"tag": 1397706067, "keys": [1, 0], "data": ""}]})json",
+                    "records[0].tag: expected a string"},
+        RefusalCase{"DuplicateRecords", R"json({"hostVersion": "0x11000000", "records": [], "records": []})json",
+                    "score.json: records: the key is given twice"},
+        RefusalCase{"DuplicateNestedKey",
+                    R"json({"measures": 4, "staves": [{"id": 1}, {"id": 2, "full": "A", "full": "B"}]})json",
+                    "staves[1].full: the key is given twice"},
+        RefusalCase{"DuplicateInLaterDocument",
+                    R"json({"measures": 4, "staves": [], "documents": [{"measures": 2, "measures": 3}]})json",
+                    "documents[0].measures: the key is given twice"},
+        RefusalCase{"NameOutsideTheCodePage",
+                    "{\"measures\": 4, \"staves\": [{\"id\": 1, \"abbrev\": \"Fl\u00fbte \u266e\"}]}",
+                    "staves[0].abbrev: \"\u266e\" at byte 7 cannot be held by the host's code page"},
+        RefusalCase{"GroupNameOutsideTheCodePage",
+                    "{\"measures\": 4, \"staves\": [{\"id\": 1}], \"groups\": [{\"first\": 1, \"last\": 1, "
+                    "\"full\": \"\u65e5\"}]}",
+                    "groups[0].full: \"\u65e5\" at byte 0 cannot be held"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-std::string ReadWhole(const std::filesystem::path &path)
+// Readable names are UTF-8: encoded to the host's code page, flat and sharp as its tags,
+// and shown in UTF-8 again where the lossless part keeps a text (font names).
+TEST_F(ScoreFile, ReadableNamesAreEncodedForTheHost)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-/* A save replaces the file with a new one renamed over it: what still names the old
- * file keeps the old bytes, and a save that cannot write leaves the old file whole. */
-TEST_F(ScoreFile, SaveLeavesAnExistingFileAloneWhenItCannotWrite)
-{
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "ntv-score-save-test";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const fs::path target = dir / "score.json";
-    std::ofstream(target, std::ios::binary) << "old score";
-
-    Load(kScore, NTV_VERSION_1100);
+    NtvHostDocument &doc = Load("{\"measures\": 2, \"fonts\": [{\"number\": 1, \"name\": \"Caf\u00e9\"}], "
+                                "\"staves\": [{\"id\": 1, \"full\": \"B\u266d Clarinet\", \"abbrev\": \"Fl\u00fbte "
+                                "F\u266f\"}]}",
+                                NTV_VERSION_1100);
+    const Bytes staff = *doc.RawGet(TAG_STAFF, {1, 0});
+    EXPECT_EQ(doc.TextBlockText(Read16(staff, 30)), "B^flat() Clarinet");
+    EXPECT_EQ(doc.TextBlockText(Read16(staff, 32)), "Fl\xFBte F^sharp()");
+    EXPECT_EQ(doc.FontNumber("Caf\xE9"), 1);
+    const std::string saved = NtvScoreFile::SaveText(NtvHost::Get());
+    EXPECT_NE(saved.find("\"name\": \"Caf\xC3\xA9\""), std::string::npos) << saved;
     std::string error;
-    // A folder where the temporary file goes: the save fails before the target is touched.
-    fs::create_directory(dir / "score.json.tmp");
-    EXPECT_FALSE(NtvScoreFile::Save(NtvHost::Get(), target.string(), error));
-    EXPECT_NE(error.find("score.json"), std::string::npos) << error;
-    EXPECT_EQ("old score", ReadWhole(target));
-    fs::remove(dir / "score.json.tmp");
-
-    std::error_code linked;
-    fs::create_hard_link(target, dir / "link.json", linked);
-    ASSERT_TRUE(NtvScoreFile::Save(NtvHost::Get(), target.string(), error)) << error;
-    EXPECT_EQ(NtvScoreFile::SaveText(NtvHost::Get()), ReadWhole(target));
-    if (!linked) {
-        EXPECT_EQ("old score", ReadWhole(dir / "link.json")) << "the save wrote into the old file";
-    }
-    EXPECT_FALSE(fs::exists(dir / "score.json.tmp"));
-
-    EXPECT_FALSE(NtvScoreFile::Save(NtvHost::Get(), (dir / "missing-folder" / "score.json").string(), error));
-    EXPECT_NE(error.find("missing-folder"), std::string::npos) << error;
-    fs::remove_all(dir);
+    NtvHost::Get().Reset();
+    ASSERT_TRUE(NtvScoreFile::LoadText(NtvHost::Get(), saved, "saved.json", NTV_VERSION_1100, error)) << error;
+    EXPECT_EQ(NtvHost::Get().CurrentDocument()->FontNumber("Caf\xE9"), 1);
 }
 
 } // namespace

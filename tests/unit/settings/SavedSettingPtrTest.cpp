@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/settings/NtvPISettings.h"
 #include "plugin/settings/SavedSettingPtr.h"
 #include "support/NtvSavedSettingRecord.h"
 #include "support/NtvSettingsFixture.h"
@@ -80,8 +81,8 @@ TEST_F(SavedSettings, AFullNameFieldIsCopiedWithoutATerminator) {
     EXPECT_EQ('z', name[128]);
 }
 
-/* Records the module cannot use: each one shows the "not compatible" message once
- * and is not found. */
+/* Records the module cannot use: each one shows the "not compatible" message once,
+ * however often it is read, and is not found. */
 struct BadRecordCase {
     const char *name;
     Bytes bytes;
@@ -97,7 +98,9 @@ TEST_P(SavedSettingsBad, IsReportedAndNotFound) {
     Store(kSaved, 21401, GetParam().bytes);
     char name[128];
     EXPECT_EQ(0, GetSavedSettingInfo(21400, 1, name, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0, GetSavedSettingInfo(21400, 1, name, nullptr, nullptr, nullptr)); // the pick after the menu
     EXPECT_EQ((std::vector<std::string>{kNotCompatible}), AlertTexts());
+    EXPECT_TRUE(SavedSettingPtr::IsReportedIncompatible(21401));
     EXPECT_FALSE(NtvPIException::HasPending());
 }
 
@@ -107,6 +110,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, SavedSettingsBad,
                                            BadRecordCase{"OneByte", Bytes{0xA0}},
                                            BadRecordCase{"TextValue", Bytes{'a', 'b', 'c', 0}}),
                          [](const ::testing::TestParamInfo<BadRecordCase> &info) { return info.param.name; });
+
+TEST_F(SavedSettings, ABadRecordIsToldAgainOnlyAfterAReadFoundItMendedOrGone) {
+    const Bytes bad{0x01};
+    Store(kSaved, 21401, bad);
+    Store(kSaved, 21402, bad);
+    EXPECT_EQ(0, GetSavedSettingInfo(21400, 1, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0, GetSavedSettingInfo(21400, 2, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(2u, AlertTexts().size()) << "each record is told of once";
+
+    Store(kSaved, 21401, SavedRecord("Mended", 0));
+    EXPECT_EQ(1, GetSavedSettingInfo(21400, 1, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(SavedSettingPtr::IsReportedIncompatible(21401));
+    Store(kSaved, 21401, bad);
+    TSFX_DeleteSettings("TSSC", 21402, "Save Settings");
+    EXPECT_EQ(0, GetSavedSettingInfo(21400, 2, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(SavedSettingPtr::IsReportedIncompatible(21402));
+    Store(kSaved, 21402, bad);
+    EXPECT_EQ(0, GetSavedSettingInfo(21400, 1, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0, GetSavedSettingInfo(21400, 2, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(4u, AlertTexts().size());
+}
 
 TEST_F(SavedSettings, ARecordShorterThanItsHeaderIsReadWithinItsBytes) {
     Bytes shortRecord = SavedRecord("Cut", 1);

@@ -128,6 +128,41 @@ TEST_F(EntryPoints, AnIncompatibleRecordIsReportedAndEndsTheList) {
               AlertTexts());
 }
 
+// The host lists the menu, then the user picks the bad item: one message for the pick,
+// the first one, also when the pick comes without a listing before it.
+TEST_F(EntryPoints, APickOfAnIncompatibleSavedSettingShowsOneMessage) {
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> bytes;
+        DWORD type;
+        bool listFirst;
+    };
+    const Case cases[] = {
+        {"shorter than its header, listed first", {0x01}, REG_BINARY, true},
+        {"shorter than its header, picked at once", {0x01}, REG_BINARY, false},
+        {"a number value", {0xA0, 0x00, 0x00, 0x00}, REG_DWORD, true},
+        {"a text value", {'S', 't', 'r', 0}, REG_SZ, false},
+    };
+    for (const Case &c : cases) {
+        StartHost(FixtureHostVersion());
+        scratch::ClearSettings();
+        SavedSettingPtr::ForgetReportedRecords();
+        Doc().SetMeasureCount(4);
+        NtvHostRegion document = Doc().DocumentRegion();
+        scratch::WriteValue(scratch::Group(kSaved), "TSSC21401", c.bytes, c.type);
+        if (c.listFirst) {
+            EXPECT_EQ((std::vector<std::string>{"Longtitle"}), MenuTexts()) << c.name;
+        }
+        EXPECT_EQ(0, NotaviaExtensionInvoke(nullptr, 1, nullptr, &document)) << c.name;
+        EXPECT_EQ((std::vector<std::string>{"Internal Application Error at SavedSettingPtr::GetFromFile(const short)->"
+                                            "The stored settings are not compatible with the current version of the "
+                                            "plugin."}),
+                  AlertTexts())
+            << c.name;
+        EXPECT_EQ(0, Calls("FX_StartNotaviaEdit")) << c.name;
+    }
+}
+
 TEST_F(EntryPoints, RecordsOfTheOlderGroupAreMovedAndListed) {
     StoreSaved(1, SavedSettingRecord("Moved one"), kOlder);
     StoreSaved(2, SavedSettingRecord("Moved two"), kOlder);

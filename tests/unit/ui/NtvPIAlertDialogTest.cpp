@@ -6,11 +6,16 @@
  */
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+#ifdef _WIN32
+#include <thread>
+#endif
 
 #include "host/NtvHostDialog.h"
 #include "plugin/shell/NtvPI.h"
@@ -124,6 +129,32 @@ std::optional<Value> ReadAlertValue(const std::string &name) {
     return value;
 }
 
+#ifdef _WIN32
+/* Keeps the first visible dialog window in *out. */
+BOOL CALLBACK FindShownDialog(HWND window, LPARAM out) {
+    char name[16] = {0};
+    GetClassNameA(window, name, sizeof name);
+    if (std::strcmp(name, "#32770") != 0 || !IsWindowVisible(window)) {
+        return TRUE;
+    }
+    *reinterpret_cast<HWND *>(out) = window;
+    return FALSE;
+}
+
+/* The visible dialog of that thread, looked for until it is up (at most 20 s). */
+HWND WaitForDialog(DWORD thread) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        HWND found = nullptr;
+        EnumThreadWindows(thread, FindShownDialog, reinterpret_cast<LPARAM>(&found));
+        if (found || std::chrono::steady_clock::now() > deadline) {
+            return found;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+#endif
+
 class AlertDialog : public NtvSettingsFixture {
 protected:
     void SetUp() override {
@@ -145,6 +176,42 @@ protected:
         return command.AlertUser(type, id, "Here", 3, 12, 1);
     }
     size_t Showings() const { return NtvHost::Get().DialogLog().size(); }
+
+    /* Asks the question and lets a person act on the dialog's own window, not through the
+     * host's responder. On Windows the host waits for the person in its real modal loop
+     * and the act comes from another thread, as a click does; the POSIX stand-in has one
+     * thread, so there the act is done from inside the modal loop. */
+    int16_t AskAPerson(const std::function<void(HWND)> &act) {
+        NtvPlainCommand command(kCommandID);
+#ifdef _WIN32
+        Host().SetTerminalResponder(true);
+        const DWORD uiThread = GetCurrentThreadId();
+        bool found = false;
+        std::thread person([&] {
+            if (HWND dialog = WaitForDialog(uiThread)) {
+                found = true;
+                act(dialog);
+            }
+        });
+        const int16_t answer = command.AlertUser(4, kQuestionId);
+        person.join();
+        Host().SetTerminalResponder(false);
+        EXPECT_TRUE(found) << "the dialog never showed";
+        return answer;
+#else
+        bool acted = false;
+        NtvHostDialog::SetObserver([&](NtvWindow window, const NtvHostAction &) {
+            if (!acted) {
+                acted = true;
+                act(static_cast<HWND>(window));
+            }
+        });
+        Host().QueueAction(NtvHostAction::Tick()); // the person acts in its place
+        const int16_t answer = command.AlertUser(4, kQuestionId);
+        EXPECT_TRUE(acted);
+        return answer;
+#endif
+    }
 
     std::vector<Look> looks;
 };
@@ -215,6 +282,35 @@ TEST_F(AlertDialog, ATickedBoxLandsInTheRegistryWithItsAnswerAndIsNotAskedAgain)
         while (Host().TakeAction()) {
         }
     }
+}
+
+// The host's report names the button a person clicked on the dialog itself, as the
+// module heard it, or the close box.
+TEST_F(AlertDialog, APersonsClickIsReportedAsTheButtonPressed) {
+    struct Case {
+        const char *what;
+        int control; /* 0: the close box */
+        int16_t answer;
+        bool closed;
+        const char *buttonText;
+    };
+    for (const Case &c : {Case{"Yes", 1, 6, false, "Yes"}, Case{"No", 2, 7, false, "No"},
+                          Case{"close box", 0, 0, true, ""}}) {
+        const int16_t answer = AskAPerson([&](HWND dialog) {
+            if (c.control) {
+                SendMessageA(GetDlgItem(dialog, c.control), BM_CLICK, 0, 0);
+            } else {
+                SendMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+            }
+        });
+        EXPECT_EQ(c.answer, answer) << c.what;
+        ASSERT_FALSE(Host().DialogLog().empty()) << c.what;
+        const NtvHostDialogRecord &shown = Host().DialogLog().back();
+        EXPECT_EQ(c.closed, shown.closed) << c.what;
+        EXPECT_EQ(c.control, shown.button) << c.what;
+        EXPECT_EQ(c.buttonText, shown.buttonText) << c.what;
+    }
+    EXPECT_EQ(3u, Showings());
 }
 
 TEST_F(AlertDialog, UnattendedItClosesThroughItsCloseBoxAndStoresNothingNew) {

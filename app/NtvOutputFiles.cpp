@@ -1,0 +1,281 @@
+#include "app/NtvOutputFiles.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "app/NtvAppError.h"
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void Fail(const std::string &what, const std::string &path, const std::string &doing, int error) {
+    throw NtvAppError("cannot " + doing + " the " + what + " file " + path + ": " + std::strerror(error), 2);
+}
+
+/* A file descriptor closed when it goes out of scope. */
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    ~Descriptor() {
+        if (m_fd >= 0) {
+#if defined(_WIN32)
+            _close(m_fd);
+#else
+            ::close(m_fd);
+#endif
+        }
+    }
+    int Get() const { return m_fd; }
+    /* Closes now; answers the system's error, 0 when it closed cleanly. */
+    int Close() {
+#if defined(_WIN32)
+        int status = _close(m_fd);
+#else
+        int status = ::close(m_fd);
+#endif
+        m_fd = -1;
+        return status == 0 ? 0 : errno;
+    }
+
+private:
+    int m_fd;
+};
+
+/* Creates path, which must not exist, for writing with the given permissions (before the
+ * umask on POSIX). Answers the descriptor, or -1 with errno set. */
+int CreateExclusive(const std::string &path, unsigned mode) {
+#if defined(_WIN32)
+    (void)mode;
+    return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+#endif
+}
+
+/* Writes all of bytes; answers 0 or the system's error. */
+int WriteAll(int fd, const std::string &bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        size_t chunk = std::min<size_t>(bytes.size() - done, size_t{1} << 30);
+#if defined(_WIN32)
+        int wrote = _write(fd, bytes.data() + done, static_cast<unsigned>(chunk));
+#else
+        ssize_t wrote = ::write(fd, bytes.data() + done, chunk);
+#endif
+        if (wrote < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        done += static_cast<size_t>(wrote);
+    }
+    return 0;
+}
+
+/* Flushes a written file to the disk; answers 0 or the system's error. */
+int Sync(int fd) {
+#if defined(_WIN32)
+    return _commit(fd) == 0 ? 0 : errno;
+#else
+    return ::fsync(fd) == 0 ? 0 : errno;
+#endif
+}
+
+/* Renames from over to; answers 0 or the system's error. */
+int Replace(const std::string &from, const std::string &to) {
+#if defined(_WIN32)
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return 0;
+    }
+    DWORD error = GetLastError();
+    return error == ERROR_ACCESS_DENIED ? EACCES : error == ERROR_PATH_NOT_FOUND ? ENOENT : EIO;
+#else
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+#endif
+}
+
+} // namespace
+
+NtvOutputFiles::Output &NtvOutputFiles::Stage(const std::string &path, const std::string &what) {
+    if (path.empty()) {
+        throw NtvAppError("the " + what + " file name is empty", 2);
+    }
+    // A link is followed, so that the file it names is replaced and the link stays.
+    std::error_code error;
+    fs::path target = fs::weakly_canonical(fs::absolute(fs::path(path), error), error);
+    if (error) {
+        target = fs::path(path);
+    }
+    for (const Output &output : m_outputs) {
+        if (output.target == target.string()) {
+            throw NtvAppError("the " + what + " file " + path + " is also the " + output.what + " file", 2);
+        }
+    }
+    Output output;
+    output.path = path;
+    output.target = target.string();
+    output.what = what;
+    m_outputs.push_back(std::move(output));
+    return m_outputs.back();
+}
+
+void NtvOutputFiles::Add(const std::string &path, std::string bytes, const std::string &what) {
+    Stage(path, what).bytes = std::move(bytes);
+}
+
+std::ostream &NtvOutputFiles::Open(const std::string &path, const std::string &what) {
+    Output &output = Stage(path, what);
+    try {
+        CreateTemporary(output);
+    } catch (...) {
+        m_outputs.pop_back();
+        throw;
+    }
+    output.stream = std::make_unique<std::ofstream>(output.temporary, std::ios::binary | std::ios::trunc);
+    if (!*output.stream) {
+        int error = errno;
+        std::remove(output.temporary.c_str());
+        m_outputs.pop_back();
+        Fail(what, path, "write", error);
+    }
+    return *output.stream;
+}
+
+/* Creates the temporary file beside the target, with the target's mode when it exists.
+ * A target that exists but is not writable is refused as a plain write would be. */
+void NtvOutputFiles::CreateTemporary(Output &output) {
+    unsigned mode = 0666;
+    bool exists = false;
+#if defined(_WIN32)
+    struct _stat64 status;
+    if (_stat64(output.target.c_str(), &status) == 0) {
+        exists = true;
+        if (!(status.st_mode & _S_IWRITE)) {
+            Fail(output.what, output.path, "write", EACCES);
+        }
+    }
+#else
+    struct stat status;
+    if (::stat(output.target.c_str(), &status) == 0) {
+        exists = true;
+        mode = status.st_mode & 07777;
+        if (::access(output.target.c_str(), W_OK) != 0) {
+            Fail(output.what, output.path, "write", errno);
+        }
+    }
+#endif
+    if (exists && (status.st_mode & S_IFMT) != S_IFREG) {
+        Fail(output.what, output.path, "replace", EISDIR);
+    }
+    static unsigned serial = 0;
+    for (int attempt = 0;; ++attempt) {
+#if defined(_WIN32)
+        unsigned long process = GetCurrentProcessId();
+#else
+        unsigned long process = static_cast<unsigned long>(::getpid());
+#endif
+        std::string temporary =
+            output.target + ".tmp-" + std::to_string(process) + "-" + std::to_string(++serial);
+        int fd = CreateExclusive(temporary, mode);
+        if (fd < 0) {
+            if (errno == EEXIST && attempt < 100) {
+                continue;
+            }
+            Fail(output.what, output.path, "write", errno);
+        }
+        Descriptor file(fd);
+        output.temporary = temporary;
+#if !defined(_WIN32)
+        // The umask may have taken bits off the mode the replaced file had.
+        if (exists && ::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
+            Fail(output.what, output.path, "write", errno);
+        }
+#endif
+        if (int error = file.Close()) {
+            Fail(output.what, output.path, "write", error);
+        }
+        return;
+    }
+}
+
+void NtvOutputFiles::Commit() {
+    try {
+        for (Output &output : m_outputs) {
+            int error = 0;
+            if (output.stream) {
+                output.stream->flush();
+                bool good = static_cast<bool>(*output.stream);
+                output.stream->close();
+                if (!good || !*output.stream) {
+                    Fail(output.what, output.path, "write", errno ? errno : EIO);
+                }
+            } else {
+                CreateTemporary(output);
+            }
+#if defined(_WIN32)
+            Descriptor file(_open(output.temporary.c_str(), _O_WRONLY | _O_BINARY | (output.stream ? 0 : _O_TRUNC)));
+#else
+            Descriptor file(::open(output.temporary.c_str(), O_WRONLY | O_CLOEXEC | (output.stream ? 0 : O_TRUNC)));
+#endif
+            if (file.Get() < 0) {
+                Fail(output.what, output.path, "write", errno);
+            }
+            if (!output.stream) {
+                error = WriteAll(file.Get(), output.bytes);
+            }
+            if (!error) {
+                error = Sync(file.Get());
+            }
+            if (int closed = file.Close(); !error) {
+                error = closed;
+            }
+            if (error) {
+                Fail(output.what, output.path, "write", error);
+            }
+        }
+    } catch (...) {
+        RemoveTemporaries();
+        throw;
+    }
+    for (size_t i = 0; i < m_outputs.size(); ++i) {
+        Output &output = m_outputs[i];
+        if (int error = Replace(output.temporary, output.target)) {
+            RemoveTemporaries();
+            Fail(output.what, output.path, "replace", error);
+        }
+        output.temporary.clear();
+    }
+    m_outputs.clear();
+}
+
+void NtvOutputFiles::RemoveTemporaries() {
+    for (Output &output : m_outputs) {
+        if (output.stream) {
+            output.stream->close();
+        }
+        if (!output.temporary.empty()) {
+            std::remove(output.temporary.c_str());
+            output.temporary.clear();
+        }
+    }
+}
+
+NtvOutputFiles::~NtvOutputFiles() { RemoveTemporaries(); }

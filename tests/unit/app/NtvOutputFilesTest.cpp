@@ -1,0 +1,161 @@
+// A run's outputs: written all or nothing, beside their targets, modes kept.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/NtvAppError.h"
+#include "app/NtvOutputFiles.h"
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class NtvOutputFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() /
+                ("ntv-output-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(m_dir, ignored);
+    }
+    std::string Path(const std::string &name) const { return (m_dir / name).string(); }
+    static std::string Read(const std::string &path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static void Write(const std::string &path, const std::string &bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    size_t FileCount() const {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()));
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(NtvOutputFilesTest, CommitWritesStagedAndStreamedOutputs) {
+    Write(Path("score.json"), "old score");
+    NtvOutputFiles outputs;
+    outputs.Add(Path("score.json"), "new score", "score");
+    outputs.Open(Path("report.txt"), "report") << "line 1\n" << "line 2\n";
+    // Nothing is in place before the commit.
+    EXPECT_EQ(Read(Path("score.json")), "old score");
+    EXPECT_FALSE(fs::exists(Path("report.txt")));
+    outputs.Commit();
+    EXPECT_EQ(Read(Path("score.json")), "new score");
+    EXPECT_EQ(Read(Path("report.txt")), "line 1\nline 2\n");
+    EXPECT_EQ(FileCount(), 2u) << "a temporary file was left";
+}
+
+TEST_F(NtvOutputFilesTest, AFailedOutputLeavesEveryTargetAsItWas) {
+    Write(Path("score.json"), "old score");
+    fs::create_directory(Path("report.txt"));
+    NtvOutputFiles outputs;
+    outputs.Add(Path("score.json"), "new score", "score");
+    outputs.Add(Path("report.txt"), "report", "report");
+    try {
+        outputs.Commit();
+        ADD_FAILURE() << "a directory was replaced";
+    } catch (const NtvAppError &error) {
+        EXPECT_EQ(error.Status(), 2);
+        EXPECT_NE(std::string(error.what()).find("report file " + Path("report.txt")), std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(Read(Path("score.json")), "old score");
+    EXPECT_TRUE(fs::is_directory(Path("report.txt")));
+    EXPECT_EQ(FileCount(), 2u) << "a temporary file was left";
+}
+
+TEST_F(NtvOutputFilesTest, AnAbandonedRunLeavesNoTemporary) {
+    {
+        NtvOutputFiles outputs;
+        outputs.Open(Path("big.txt"), "text") << "partial";
+        outputs.Add(Path("score.json"), "x", "score");
+    }
+    EXPECT_EQ(FileCount(), 0u);
+}
+
+TEST_F(NtvOutputFilesTest, RefusesAnEmptyPathAndAPathStagedTwice) {
+    NtvOutputFiles outputs;
+    outputs.Add(Path("a.json"), "1", "score");
+    for (const std::string &path : {std::string(), Path("a.json"), (m_dir / "." / "a.json").string()}) {
+        try {
+            outputs.Add(path, "2", "report");
+            ADD_FAILURE() << "accepted \"" << path << "\"";
+        } catch (const NtvAppError &error) {
+            EXPECT_EQ(error.Status(), 2);
+        }
+    }
+    EXPECT_THROW(outputs.Open(Path("a.json"), "picture"), NtvAppError);
+    outputs.Commit();
+    EXPECT_EQ(Read(Path("a.json")), "1");
+}
+
+TEST_F(NtvOutputFilesTest, AMissingFolderGivesTheSystemsReason) {
+    NtvOutputFiles outputs;
+    outputs.Add(Path("no/such/dir/a.json"), "1", "score");
+    try {
+        outputs.Commit();
+        ADD_FAILURE() << "wrote into a missing folder";
+    } catch (const NtvAppError &error) {
+        EXPECT_NE(std::string(error.what()).find("No such file or directory"), std::string::npos) << error.what();
+    }
+}
+
+#if !defined(_WIN32)
+TEST_F(NtvOutputFilesTest, AReplacedFileKeepsItsModeAndALinkStays) {
+    Write(Path("score.json"), "old");
+    ::chmod(Path("score.json").c_str(), 0751);
+    Write(Path("real.txt"), "old");
+    fs::create_symlink(Path("real.txt"), Path("link.txt"));
+    const mode_t mask = ::umask(077);
+    NtvOutputFiles outputs;
+    outputs.Add(Path("score.json"), "new", "score");
+    outputs.Add(Path("link.txt"), "through the link", "report");
+    outputs.Add(Path("fresh.txt"), "new file", "picture");
+    outputs.Commit();
+    ::umask(mask);
+    struct stat status {};
+    ASSERT_EQ(::stat(Path("score.json").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0751u);
+    EXPECT_TRUE(fs::is_symlink(Path("link.txt")));
+    EXPECT_EQ(Read(Path("real.txt")), "through the link");
+    ASSERT_EQ(::stat(Path("fresh.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u) << "a new file follows the umask";
+}
+
+TEST_F(NtvOutputFilesTest, AReadOnlyTargetIsRefusedAndKept) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root may write any file";
+    }
+    Write(Path("score.json"), "old");
+    ::chmod(Path("score.json").c_str(), 0444);
+    NtvOutputFiles outputs;
+    outputs.Add(Path("score.json"), "new", "score");
+    try {
+        outputs.Commit();
+        ADD_FAILURE() << "replaced a read-only file";
+    } catch (const NtvAppError &error) {
+        EXPECT_NE(std::string(error.what()).find("Permission denied"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(Read(Path("score.json")), "old");
+}
+#endif
+
+} // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/NtvHostJournal.h"
+#include "host/NtvHostVersionWords.h"
 #include "host/NtvHostDialog.h"
 #include "host/NtvHostWindows.h"
 
@@ -48,6 +49,9 @@ void NtvHost::Reset()
         m_failAt[i].clear();
     }
     m_hidden.clear();
+    m_wrongVersions = 0;
+    m_lastWrongTag = 0;
+    m_lastWrongVersion = 0;
     m_undo.clear();
     m_redo.clear();
     m_lastEditState = NtvHostEditState::None;
@@ -164,6 +168,16 @@ bool NtvHost::BeginCall(NtvHostFunction fn)
     const int32_t n = ++m_calls[i];
     const std::vector<int32_t> &fail = m_failAt[i];
     return !fail.empty() && std::find(fail.begin(), fail.end(), n) != fail.end();
+}
+
+bool NtvHost::AcceptVersion(uint32_t tag, int32_t version)
+{
+    if (NtvHostVersionWords::Accepts(tag, version))
+        return true;
+    ++m_wrongVersions;
+    m_lastWrongTag = tag;
+    m_lastWrongVersion = version;
+    return false;
 }
 
 /* ---- edits and undo ---------------------------------------------------------------- */

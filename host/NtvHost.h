@@ -109,6 +109,14 @@ public:
     bool BeginCall(NtvHostFunction fn);
     static const char *FunctionName(NtvHostFunction fn);
     static std::optional<NtvHostFunction> FunctionByName(const std::string &name);
+    /* Whether a record call of tag may carry this version word (NtvHostVersionWords);
+     * a refused word is counted and remembered. */
+    bool AcceptVersion(uint32_t tag, int32_t version);
+    /* Record calls refused for their version word since the last Reset. */
+    int32_t WrongVersionCount() const { return m_wrongVersions; }
+    /* The tag and word of the last refused call (0, 0 when none). */
+    uint32_t LastWrongVersionTag() const { return m_lastWrongTag; }
+    int32_t LastWrongVersion() const { return m_lastWrongVersion; }
 
     /* ---- edits and undo ------------------------------------------------------- */
     bool StartEdit(const std::string &name);
@@ -179,6 +187,9 @@ private:
     int32_t m_calls[static_cast<int>(NtvHostFunction::Count)] = {};
     std::vector<int32_t> m_failAt[static_cast<int>(NtvHostFunction::Count)];
     std::vector<std::string> m_hidden;
+    int32_t m_wrongVersions = 0;
+    uint32_t m_lastWrongTag = 0;
+    int32_t m_lastWrongVersion = 0;
 
     std::unique_ptr<NtvHostJournal> m_journal;
     std::vector<std::unique_ptr<UndoStep>> m_undo;

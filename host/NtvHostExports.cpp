@@ -19,10 +19,16 @@
     if (host.BeginCall(NtvHostFunction::name))                          \
         return failure;
 
+/* A record call also needs a version word that some kind of its tag sends. */
+#define NTV_HOST_BEGIN_RECORD(name)                                     \
+    NTV_HOST_BEGIN(name, 0)                                             \
+    if (!host.AcceptVersion(tag, version))                              \
+        return 0;
+
 NTV_EXTERN_C NTV_EXPORT int32_t NTV_CALL FX_LoadEData(uint32_t tag, int16_t *keys, void *buffer, int32_t *size,
                                                       int32_t version)
 {
-    NTV_HOST_BEGIN(FX_LoadEData, 0)
+    NTV_HOST_BEGIN_RECORD(FX_LoadEData)
     NtvHostDocument *doc = host.CurrentDocument();
     return doc ? doc->Load(tag, keys, buffer, size, version) : 0;
 }
@@ -30,7 +36,7 @@ NTV_EXTERN_C NTV_EXPORT int32_t NTV_CALL FX_LoadEData(uint32_t tag, int16_t *key
 NTV_EXTERN_C NTV_EXPORT int32_t NTV_CALL FX_SaveEData(uint32_t tag, int16_t *keys, const void *buffer, int32_t size,
                                                       int32_t version)
 {
-    NTV_HOST_BEGIN(FX_SaveEData, 0)
+    NTV_HOST_BEGIN_RECORD(FX_SaveEData)
     NtvHostDocument *doc = host.CurrentDocument();
     return doc ? doc->Save(tag, keys, buffer, size, version) : 0;
 }
@@ -38,7 +44,7 @@ NTV_EXTERN_C NTV_EXPORT int32_t NTV_CALL FX_SaveEData(uint32_t tag, int16_t *key
 NTV_EXTERN_C NTV_EXPORT int32_t NTV_CALL FX_CreateEData(uint32_t tag, int16_t *keys, const void *buffer,
                                                         int32_t size, int32_t version)
 {
-    NTV_HOST_BEGIN(FX_CreateEData, 0)
+    NTV_HOST_BEGIN_RECORD(FX_CreateEData)
     NtvHostDocument *doc = host.CurrentDocument();
     return doc ? doc->Create(tag, keys, buffer, size, version) : 0;
 }
@@ -46,7 +52,7 @@ NTV_EXTERN_C NTV_EXPORT int32_t NTV_CALL FX_CreateEData(uint32_t tag, int16_t *k
 NTV_EXTERN_C NTV_EXPORT int32_t NTV_CALL FX_NextEData(uint32_t tag, int16_t *keys, void *buffer, int32_t size,
                                                       int32_t version)
 {
-    NTV_HOST_BEGIN(FX_NextEData, 0)
+    NTV_HOST_BEGIN_RECORD(FX_NextEData)
     NtvHostDocument *doc = host.CurrentDocument();
     return doc ? doc->Next(tag, keys, buffer, size, version) : 0;
 }
@@ -54,14 +60,14 @@ NTV_EXTERN_C NTV_EXPORT int32_t NTV_CALL FX_NextEData(uint32_t tag, int16_t *key
 NTV_EXTERN_C NTV_EXPORT int32_t NTV_CALL FX_PreviousEData(uint32_t tag, int16_t *keys, void *buffer, int32_t size,
                                                           int32_t version)
 {
-    NTV_HOST_BEGIN(FX_PreviousEData, 0)
+    NTV_HOST_BEGIN_RECORD(FX_PreviousEData)
     NtvHostDocument *doc = host.CurrentDocument();
     return doc ? doc->Previous(tag, keys, buffer, size, version) : 0;
 }
 
 NTV_EXTERN_C NTV_EXPORT int32_t NTV_CALL FX_DeleteEData(uint32_t tag, int16_t *keys, int32_t version)
 {
-    NTV_HOST_BEGIN(FX_DeleteEData, 0)
+    NTV_HOST_BEGIN_RECORD(FX_DeleteEData)
     NtvHostDocument *doc = host.CurrentDocument();
     return doc ? doc->Delete(tag, keys, version) : 0;
 }
@@ -255,6 +261,7 @@ NTV_EXTERN_C NTV_EXPORT int32_t NTV_CALL FX_GetCurrentWindowInfo(void *block, in
     return host.WindowInfo(block);
 }
 
+#undef NTV_HOST_BEGIN_RECORD
 #undef NTV_HOST_BEGIN
 
 /* Defined beside the export NtvHostHidesFunction (whose name the sdk also gives its

@@ -31,10 +31,18 @@ public:
 
     /** 2: blocks carry the version word as field 2. */
     uint16_t SerialVersion() override;
-    /** Serial form of the record: 0 until the serial driver is in place. */
+    /**
+     * The record's serial fields (none when DataSize() <= 0): 1 the data buffer; 2 the
+     * version word in blocks of version 2 and later; further ids the kind's own fields
+     * (GetSerializedDependentStruct), numbered from 2 whatever the block's version.
+     */
     int32_t GetFieldSize(int16_t id, uint16_t serialVersion) override;
+    /** Copies field id, at most length bytes; 0 when DataSize() < 1. */
     int16_t GetField(int16_t id, uint16_t serialVersion, void *buffer, int32_t length) override;
+    /** Takes field id: the data (SetStruct), the version word, or the kind's field. */
     int16_t PutField(int16_t id, uint16_t serialVersion, const void *buffer, int32_t length) override;
+    /** Takes field id into cache: the data is cached (keeping an existing entry) only
+     *  when the record has a number; the version word goes to the record's entry too. */
     int16_t PutFieldToCache(int16_t id, uint16_t serialVersion, const void *buffer, int32_t length,
                             NtvPIScoreCache &cache) override;
     /** Zeroes the whole buffer (SetStruct(null, DataSize())). */
@@ -47,7 +55,12 @@ public:
     virtual int16_t Load();
     /** Loads the record after the keys in the host's order; on failure Reset(-1). */
     virtual int16_t LoadNext();
-    /** Loads from a cache of another document: 0 until the cache is in place. */
+    /**
+     * When unloaded, reads the record's entry of cache (at most DataSize() bytes), takes
+     * the entry's version word and the cache's document id; targetKeys (kMaxKeys words)
+     * and hasTarget tell where the record's copy in a target document is, when one is
+     * noted. Returns loaded.
+     */
     virtual int16_t LoadFromCache(NtvPIScoreCache &cache, int16_t *targetKeys, int16_t *hasTarget);
     /** Blank: Delete when loaded, else nothing (1). Otherwise Save when loaded, else Create. */
     virtual int16_t Commit();
@@ -60,8 +73,18 @@ public:
     virtual void GetData(void *target, int32_t length);
     /** Takes other's data (keys untouched); 1. */
     virtual int16_t CopyAttributes(const NtvPIScoreData &other);
-    /** The record's content as a dependent field: 0 until the serial driver is in place. */
+    /**
+     * The record's content as a field of a record that refers to it: the serial block
+     * (SerializesFields) or the data, copied into buffer when one is given; returns its
+     * size. A record without a number (0, -1) or that does not load is one zero byte.
+     */
     virtual int32_t GetContents(void *buffer, int32_t length);
+    /**
+     * Stores a content that GetContents gave and returns the record's number (0 when it
+     * fails or the content stands for no record). Unless alwaysNew, an equal record of
+     * the current document found through work (filled with the content) is reused;
+     * otherwise a new record is created.
+     */
     virtual int16_t PutContents(const void *buffer, int32_t length, NtvPIScoreData *work, int16_t alwaysNew);
     virtual void SetVersion(int32_t version);
     /** Zeroes the buffer when the clear flag is set; unloaded; inci; current document. */
@@ -79,7 +102,7 @@ public:
     virtual void *DataPtr() const = 0;
     /** Bytes in the data buffer. */
     virtual int32_t DataSize() const = 0;
-    /** Notes the keys of this record's copy in the current document: no-op for now. */
+    /** Notes targetKeys in the host's current document as this record's copy in cache. */
     virtual void CacheTargetID(const int16_t *targetKeys, NtvPIScoreCache &cache);
     /** Writes the key array (kMaxKeys words of room) for the host. */
     virtual void GetKeys(int16_t *keys) const = 0;
@@ -89,7 +112,11 @@ public:
     /** Bytes of the key array that identify the record. */
     virtual int16_t KeySize() const = 0;
     virtual int16_t IsLoaded() const;
-    /** Puts the record into a cache: 0 until the cache is in place. */
+    /**
+     * Puts the record into cache (and, withDependents, the records it refers to). A
+     * cache of a document (not a scratch one) takes only loaded records while its
+     * document is current.
+     */
     virtual int16_t CacheThis(NtvPIScoreCache &cache, int16_t withDependents, int16_t keepExisting);
     /** 1: the base record refers to no other record. */
     virtual int16_t CacheDependents(NtvPIScoreCache &cache);
@@ -122,6 +149,58 @@ public:
     int16_t LoadLastCmper1(int16_t value);
     /** Load() when the cache's document is current, else LoadFromCache(cache). */
     int16_t LoadVia(NtvPIScoreCache &cache);
+
+    /* ---- serial form ---- */
+
+    /**
+     * Puts a block of size bytes back and commits it. With a work record the block is
+     * first put into work through a scratch cache and an equal record of the current
+     * document is looked for (exactOnly: IsSameExact only); when one is found this object
+     * is loaded on it (1). Otherwise: loadFirst loads the record at the keys (mustLoad:
+     * 0 when that fails), the block is put, and the record committed when commit is set.
+     * A failed put is reported here at once (and the pending exception cleared).
+     */
+    int16_t PutAndCommitSerialized(const void *block, int32_t size, int16_t loadFirst, int16_t commit,
+                                   int16_t mustLoad, NtvPIScoreData *work, int16_t exactOnly);
+
+    /* ---- searching and copying through a cache (this record is in the current document) ---- */
+
+    /**
+     * Loads this object (of other's kind) on a record of the current document equal to
+     * other: the record at keys zero when IsSame, else the first later record that is
+     * IsSameExact, else (unless exactOnly) the first later one that IsSame. With
+     * skipSameFirstKey, records with other's first key are passed over. 0 when none.
+     */
+    int16_t FindMatching(const NtvPIScoreData &other, NtvPIScoreCache &cache, int16_t exactOnly,
+                         int16_t skipSameFirstKey);
+    /**
+     * Whether this record (by its keys) is the one other, a record of the cache's
+     * document, stands for here: its noted copy, or else an equal record, which is then
+     * noted as its copy.
+     */
+    int16_t SameThroughCache(NtvPIScoreData &other, NtvPIScoreCache &cache);
+    /** SameThroughCache for a reference: number 0 is the same only as number 0. */
+    int16_t SameReference(NtvPIScoreData &other, NtvPIScoreCache &cache);
+    /**
+     * Makes this object (of source's kind, in the current document) the copy of source,
+     * read from cache's document: source's noted copy; else (unless alwaysCopy) an equal
+     * record; else a new record (keys cleared first with clearKeys) with its dependents
+     * copied, committed now or, with commitLater given, left for the caller (*commitLater
+     * = 1). A source that is not there is success with nothing done unless required.
+     */
+    int16_t CopyWithDependents(NtvPIScoreData &source, NtvPIScoreCache &cache, int16_t alwaysCopy, int16_t clearKeys,
+                               int16_t *commitLater, int16_t required);
+    /** Commits this copy of source and notes it as source's copy in cache. */
+    int16_t CommitWithTargetCache(NtvPIScoreData &source, NtvPIScoreCache &cache);
+    /**
+     * Copies the record a reference names (source's keys) into the current document and
+     * gives its number; number 0 or -1 is nothing to copy (1, number untouched), and a
+     * missing source that is not required gives number 0.
+     */
+    int16_t CopyReference(NtvPIScoreData &source, NtvPIScoreCache &cache, int16_t alwaysCopy, int16_t *number,
+                          int16_t required);
+    /** Caches the record a reference names (this record's keys); number 0 or -1 is 1. */
+    int16_t CacheReference(NtvPIScoreCache &cache, int16_t withDependents, int16_t keepExisting, int16_t required);
 
     /* ---- identity ---- */
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "plugin/data/NtvPIAppError.h"
+#include "plugin/data/NtvPIKindCast.h"
 
 bool NtvPIScoreString::SameText(const NtvPIScoreString &a, const NtvPIScoreString &b)
 {
@@ -23,24 +23,13 @@ bool NtvPIScoreString::SameText(const NtvPIScoreString &a, const NtvPIScoreStrin
 
 int16_t NtvPIScoreString::IsSame(const NtvPIScoreData &other, NtvPIScoreCache &) const
 {
-    const NtvPIScoreString *string = dynamic_cast<const NtvPIScoreString *>(&other);
-    if (!string) {
-        NtvPIAppError("NtvPIScoreString::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const",
-                      "dynamic_cast failed.")
-            .Raise();
+    const NtvPIScoreString *string = TSFX_KindCast<NtvPIScoreString>(other, "NtvPIScoreString::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const");
+    if (!string)
         return 0;
-    }
     return SameText(*this, *string) ? 1 : 0;
 }
 
 int16_t NtvPIScoreString::SetString(const char *text)
 {
-    Resize(0);
-    if (!text || !*text)
-        return 1;
-    const size_t length = std::strlen(text);
-    if (length >= 0x7FFFFFFF || !Resize(static_cast<int32_t>(length) + 1))
-        return 0;
-    std::memcpy(data(), text, length);
-    return 1;
+    return StoreText(text);
 }

@@ -12,9 +12,9 @@ public:
     /** Equal texts, up to the first zero byte; the other must be a string record. */
     int16_t IsSame(const NtvPIScoreData &other, NtvPIScoreCache &cache) const override;
 
-    /** The text; the empty string without a buffer (a buffer without a zero is read
-     *  only to its end). */
-    const char *String() const { return data() && size() > 0 ? reinterpret_cast<const char *>(data()) : ""; }
+    /** The text, always terminated: the empty string without a buffer; a stored record
+     *  without a zero reads as all its bytes. */
+    const char *String() const { return TerminatedText(); }
     /** Replaces the text (null or empty: no buffer); 0 when out of memory. */
     int16_t SetString(const char *text);
 

@@ -2,8 +2,9 @@
 
 #include <cstring>
 
-#include "plugin/data/NtvPIAppError.h"
+#include "plugin/data/NtvPIKindCast.h"
 #include "plugin/data/NtvPIHost.h"
+#include "plugin/data/NtvPIScoreCache.h"
 
 NtvPIScoreVarLen::NtvPIScoreVarLen(uint32_t tag, int32_t version, int16_t cmper1, int16_t inci)
     : NtvPIScoreData(tag, version, 1)
@@ -37,6 +38,19 @@ int16_t NtvPIScoreVarLen::LoadNext()
     return Load();
 }
 
+int16_t NtvPIScoreVarLen::LoadFromCache(NtvPIScoreCache &cache, int16_t *targetKeys, int16_t *hasTarget)
+{
+    if (!m_loaded) {
+        const int32_t cached = cache.GetSize(*this);
+        if (cached > 0 && !Resize(cached)) {
+            if (hasTarget)
+                *hasTarget = 0;
+            return 0;
+        }
+    }
+    return NtvPIScoreData::LoadFromCache(cache, targetKeys, hasTarget);
+}
+
 void NtvPIScoreVarLen::SetData(const void *source, int32_t length)
 {
     Resize(length);
@@ -57,13 +71,9 @@ void NtvPIScoreVarLen::ClearKeys(int16_t)
 
 int16_t NtvPIScoreVarLen::IsSame(const NtvPIScoreData &other, NtvPIScoreCache &) const
 {
-    const NtvPIScoreVarLen *varLen = dynamic_cast<const NtvPIScoreVarLen *>(&other);
-    if (!varLen) {
-        NtvPIAppError("NtvPIScoreVarLen::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const",
-                      "dynamic_cast failed.")
-            .Raise();
+    const NtvPIScoreVarLen *varLen = TSFX_KindCast<NtvPIScoreVarLen>(other, "NtvPIScoreVarLen::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const");
+    if (!varLen)
         return 0;
-    }
     if (!data() && !varLen->data())
         return 1;
     if (!data() || !varLen->data())
@@ -71,6 +81,29 @@ int16_t NtvPIScoreVarLen::IsSame(const NtvPIScoreData &other, NtvPIScoreCache &)
     if (size() != varLen->size())
         return 0;
     return std::memcmp(data(), varLen->data(), static_cast<size_t>(size())) == 0 ? 1 : 0;
+}
+
+const char *NtvPIScoreVarLen::TerminatedText() const
+{
+    const char *text = reinterpret_cast<const char *>(data());
+    if (!text || size() <= 0)
+        return "";
+    if (std::memchr(text, 0, static_cast<size_t>(size())))
+        return text;
+    m_terminated.assign(text, static_cast<size_t>(size()));
+    return m_terminated.c_str();
+}
+
+int16_t NtvPIScoreVarLen::StoreText(const char *text)
+{
+    Resize(0);
+    if (!text || !*text)
+        return 1;
+    const size_t length = std::strlen(text);
+    if (length >= 0x7FFFFFFF || !Resize(static_cast<int32_t>(length) + 1))
+        return 0;
+    std::memcpy(data(), text, length);
+    return 1;
 }
 
 void NtvPIScoreVarLen::GetKeys(int16_t *keys) const

@@ -6,6 +6,8 @@
 #ifndef NTVPI_DATA_NTVPISCOREVARLEN_H
 #define NTVPI_DATA_NTVPISCOREVARLEN_H
 
+#include <string>
+
 #include "plugin/data/NtvPIScoreData.h"
 #include "plugin/data/NtvPIVarLenStruct.h"
 
@@ -15,6 +17,8 @@ public:
     int16_t Load() override;
     /** The next record in the host's order; without one ClearKeys and 0. */
     int16_t LoadNext() override;
+    /** Sized to the cached copy, then the base LoadFromCache. */
+    int16_t LoadFromCache(NtvPIScoreCache &cache, int16_t *targetKeys, int16_t *hasTarget) override;
     /** Resized to length, then filled. */
     void SetData(const void *source, int32_t length) override;
     /** Frees the buffer, then the base Reset. */
@@ -35,6 +39,19 @@ public:
 protected:
     /** Unloaded, keys -1 and inci as given, no buffer. */
     NtvPIScoreVarLen(uint32_t tag, int32_t version, int16_t cmper1 = -1, int16_t inci = 0);
+
+    /**
+     * The buffer read as one zero-terminated text: the empty string without a buffer; the
+     * buffer itself when it holds a zero; otherwise a terminated copy of all its bytes
+     * (a damaged or foreign record), valid until the next call or change of the buffer.
+     */
+    const char *TerminatedText() const;
+    /** Null or empty: no buffer, 1. Otherwise the string and its zero as the buffer; 0
+     *  (and no buffer) when it cannot be allocated. */
+    int16_t StoreText(const char *text);
+
+private:
+    mutable std::string m_terminated;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "plugin/data/NtvPIAppError.h"
+#include "plugin/model/NtvPIStaffGroup.h"
 #include "plugin/model/NtvPIStaffSystem.h"
 
 NtvPIInstrumentUsed::NtvPIInstrumentUsed(int16_t listNumber, int16_t inci) : NtvPIOtherTemplate(listNumber, inci)
@@ -42,8 +43,40 @@ int16_t NtvPIInstrumentUsed::CopyFromList(int16_t sourceList)
 {
     if (sourceList == m_cmper1)
         return 1;
-    NtvPIAppError("NtvPIInstrumentUsed::CopyFromList", "Copying a staff list is not supported yet.").Raise();
-    return 0;
+    for (;;) {
+        NtvPIInstrumentUsed first(m_cmper1, 0);
+        if (!first.Delete())
+            break;
+    }
+    for (int16_t i = 0; i >= 0; ++i) {
+        NtvPIInstrumentUsed entry(sourceList, i);
+        if (!entry.Load())
+            break;
+        Reset(-1);
+        SetEntry(entry.staff, entry.value);
+        if (!Commit())
+            return 0;
+    }
+    return CopyGroupsFrom(sourceList);
+}
+
+int16_t NtvPIInstrumentUsed::CopyGroupsFrom(int16_t sourceList)
+{
+    NtvPIStaffGroup old(m_cmper1, -1, 0);
+    while (old.LoadNext())
+        if (old.DeleteNames())
+            old.Delete();
+
+    NtvPIStaffGroup source(sourceList, -1, 0);
+    while (source.LoadNext()) {
+        NtvPIStaffGroup copy(m_cmper1, -1, 0);
+        /* A group none of whose staves is in this list is not copied. */
+        if (!copy.CopyAttributes(source))
+            continue;
+        if (!copy.Commit())
+            return 0;
+    }
+    return 1;
 }
 
 /* ---- serial form ---- */

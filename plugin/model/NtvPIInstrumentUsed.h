@@ -38,12 +38,18 @@ public:
     void SetEntry(int16_t staff, int32_t value);
 
     /**
-     * Makes this handle's list an entry-by-entry copy of sourceList with its staff
-     * groups. Copying the groups is not available yet, so the copy is refused: it
-     * returns 0 with a pending NtvPIAppError and changes nothing (1 at once when the
-     * source is this list).
+     * Makes this handle's list (its cmper1) an entry-by-entry copy of sourceList (staff
+     * number and value; the other fields take the entry defaults), then copies the
+     * groups. 1 at once when the source is this list. Stops with 0 at the first entry or
+     * group that cannot be committed; what was committed stays.
      */
     int16_t CopyFromList(int16_t sourceList);
+    /**
+     * Replaces the groups of this handle's list by copies of the groups of sourceList,
+     * each narrowed to the staves this list holds; a group with none of them is dropped.
+     * Stops with 0 at the first copy that cannot be committed.
+     */
+    int16_t CopyGroupsFrom(int16_t sourceList);
 };
 
 #endif

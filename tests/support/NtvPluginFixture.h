@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ios>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ protected:
 
     void TearDown() override
     {
+        /* The module sends each tag's own version word; the host refuses and counts others. */
+        EXPECT_EQ(NtvHost::Get().WrongVersionCount(), 0)
+            << "a record call carried a version word no kind of its tag sends: tag 0x" << std::hex
+            << NtvHost::Get().LastWrongVersionTag() << ", word 0x" << NtvHost::Get().LastWrongVersion();
         NtvPIException::DiscardPending();
         NtvPIHost::SetResolver(&NtvHostLookup);
     }

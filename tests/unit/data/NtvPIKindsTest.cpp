@@ -18,6 +18,7 @@
 #include "plugin/data/NtvPIPrefTemplate.h"
 #include "plugin/data/NtvPIScoreCache.h"
 #include "plugin/data/NtvPIScoreVarArrayTemplate.h"
+#include "plugin/data/NtvPIScoreVarLenTemplate.h"
 #include "plugin/model/NtvPIDrumStaff.h"
 #include "plugin/model/NtvPIFretInstrument.h"
 #include "plugin/model/NtvPIFretInstrumentInci.h"
@@ -158,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Make<NtvPIStaffStyleAssign>(int16_t(2), int16_t(-1), int16_t(3), (NtvPIRegion *)nullptr,
                                              (NtvPIScoreCache *)nullptr),
                  0x4F025379, 0x0C000000, 1, 24, {2, -1}},
-        KindCase{"RawText", Make<NtvPIRawText>(TAG_RAW_TEXT_BL, int16_t(4)), 0x7478626C, 0x09000000, 1, 0, {4, 0}},
+        KindCase{"RawText", Make<NtvPIRawText>(TAG_RAW_TEXT_BL, int16_t(4)), 0x7478626C, 0x09000000, 1, 0, {4}},
         KindCase{"Shape", Make<NtvPIShape>(int16_t(6)), 0x534F5344, 0x09000000, 1, 0, {6, 0}},
         KindCase{"PercussionMap", Make<NtvPIPercussionMap>(int16_t(1)), 0x6F73444C, 0x0C000000, 1, 0, {1, 0}},
         /* detail strings pass three words but are told apart by cmper1 and inci */
@@ -336,11 +337,17 @@ TEST_F(NtvPIVarLenTest, StringsCompareByTextUpToTheFirstZero)
     EXPECT_FALSE(NtvPIException::HasPending());
 }
 
+/* A variable-length kind of plain bytes (shapes compare by their own rule). */
+class BytesRecord : public NtvPIScoreVarLenTemplate<uint8_t> {
+public:
+    explicit BytesRecord(int16_t number) : NtvPIScoreVarLenTemplate(0x6F744256, 0x0C000000, number) {}
+};
+
 TEST_F(NtvPIVarLenTest, ComparingAgainstAnotherKindIsATypeError)
 {
     NtvPIScoreCache cache(DocumentId());
     NtvPIMeas meas(-1);
-    NtvPIShape shape(1);
+    BytesRecord shape(1);
     EXPECT_EQ(shape.IsSame(meas, cache), 0);
     EXPECT_EQ(PendingMessage(), "dynamic_cast failed.");
     EXPECT_EQ(std::string(NtvPIException::Pending()->Location()),
@@ -351,11 +358,11 @@ TEST_F(NtvPIVarLenTest, ComparingAgainstAnotherKindIsATypeError)
     EXPECT_EQ(map.IsSame(shape, cache), 0);
     EXPECT_EQ(PendingMessage(), "dynamic_cast failed.");
     EXPECT_EQ(std::string(NtvPIException::Pending()->Location()),
-              std::string("NtvPIScoreString::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const").substr(0, 49));
+              std::string("NtvPIPercussionMap::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const").substr(0, 49));
     NtvPIException::DiscardPending();
 
     /* Raw bytes: both without a buffer are the same; sizes and bytes decide otherwise. */
-    NtvPIShape other(2);
+    BytesRecord other(2);
     EXPECT_EQ(shape.IsSame(other, cache), 1);
     const Bytes bytes{1, 2, 3};
     other.SetData(bytes.data(), 3);
@@ -366,7 +373,7 @@ TEST_F(NtvPIVarLenTest, ComparingAgainstAnotherKindIsATypeError)
 
 /* ---- chunked variable arrays ---------------------------------------------------------------- */
 
-constexpr uint32_t kArrayTag = 0x6F745047; /* any plain other tag */
+constexpr uint32_t kArrayTag = 0x6F415252; /* oARR: a plain other tag the host knows no kind of */
 using ByteArray = NtvPIScoreVarArrayTemplate<uint8_t>;
 
 Bytes Sequence(size_t n, uint8_t start)

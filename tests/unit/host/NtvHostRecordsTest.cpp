@@ -191,7 +191,7 @@ TEST_F(HostRecords, CreateAssignsKeys)
     };
     for (const Case &c : cases) {
         std::vector<int16_t> keys = c.keys;
-        ASSERT_EQ(FX_CreateEData(c.tag, keys.data(), a.data(), 8, 0), 1) << c.what;
+        ASSERT_EQ(FX_CreateEData(c.tag, keys.data(), a.data(), 8, 0x09000000), 1) << c.what;
         EXPECT_EQ(keys, c.made) << c.what;
         EXPECT_EQ(LoadBytes(c.tag, keys), a) << c.what;
     }
@@ -271,9 +271,13 @@ TEST_F(HostRecords, EveryDocumentHoldsItsDocumentRecords)
     struct Case {
         uint32_t tag;
         size_t size;
-    } cases[] = {{TAG_MISC_DOC_PREFS, 104}, {TAG_NAME_POS_DEFAULT, 12}, {TAG_GROUP_POS_DEFAULT, 12}, {TAG_HOST_STATE, 66}};
+        int32_t version;
+    } cases[] = {{TAG_MISC_DOC_PREFS, 104, 0x09000000},
+                 {TAG_NAME_POS_DEFAULT, 12, 0x0C000000},
+                 {TAG_GROUP_POS_DEFAULT, 12, 0x0C000000},
+                 {TAG_HOST_STATE, 66, 0x0E000000}};
     for (const Case &c : cases) {
-        EXPECT_EQ(LoadBytes(c.tag, {0}), Bytes(c.size, 0)) << std::hex << c.tag;
+        EXPECT_EQ(LoadBytes(c.tag, {0}, c.version), Bytes(c.size, 0)) << std::hex << c.tag;
     }
 }
 

@@ -56,7 +56,7 @@ TEST_F(HostFixture, MeasureDurationComesFromTheTimeSignature)
     EXPECT_EQ(FX_GetMeasureDuration(0, 4, 0x0E000000), 0);
     EXPECT_EQ(FX_GetMeasureDuration(0, 0, 0x0E000000), 0);
     /* The module's flag words are left alone by the time signature. */
-    EXPECT_EQ(Read16(LoadBytes(TAG_MEASURE, {2, 0}), 8), 0);
+    EXPECT_EQ(Read16(LoadBytes(TAG_MEASURE, {2, 0}, 0x0A010000), 8), 0);
 }
 
 TEST_F(HostFixture, RegionsGiveTheFrameSelectionAndDocument)

@@ -138,7 +138,7 @@ TEST_F(HostRegionViews, DeletingARegionTakesItsExtraStorageAndShufflingRemovesTh
     }
     int16_t last[2] = {4, 0};
     int deletes = 0;
-    while (FX_DeleteEData(TAG_MEAS_NUMBER_EXTRA, last, 0) && deletes < 10)
+    while (FX_DeleteEData(TAG_MEAS_NUMBER_EXTRA, last, 0x09000000) && deletes < 10)
         ++deletes;
     EXPECT_EQ(deletes, 2); /* its extra record, then the region itself */
     EXPECT_EQ(Doc().RecordCount(TAG_MEAS_NUMBER_REGION), 3u);

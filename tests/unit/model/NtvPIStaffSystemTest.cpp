@@ -184,8 +184,6 @@ TEST_F(NtvPIStaffSystemTest, StaffListEntries)
 
     NtvPIInstrumentUsed same(3, 0);
     EXPECT_EQ(same.CopyFromList(3), 1);
-    EXPECT_EQ(same.CopyFromList(0), 0); /* not available yet: refused, nothing changes */
-    EXPECT_TRUE(NtvPIException::HasPending());
     EXPECT_EQ(Doc().StaffList(3), (std::vector<int16_t>{1}));
 }
 

@@ -62,7 +62,7 @@ const Page kPages[] = {
      "notavia run SCORE [--host-version V] [--select M[:SLOT][-M[:SLOT]]] [--menu N]\n"
      "            [--answer yes|no|close] [--dont-show-again] [--shift] [--undo]\n"
      "            [--registry FILE] [--out FILE] [--report FILE] [--render text|svg] [--svg FILE]\n"
-     "            [--trace] [--fault FUNCTION:K] [--missing FUNCTION]",
+     "            [--trace] [--fault FUNCTION:K] [--missing FUNCTION] [--musicxml FILE]",
      "  SCORE               the score file (JSON, see docs/score-format.md; at most 256 MiB)\n"
      "  --menu N            the menu item to pick, 0 (the command) and up; 1 and up are saved settings\n"
      "  --answer A          answer the question with yes, no or close (its close box); without it a\n"
@@ -80,7 +80,9 @@ const Page kPages[] = {
      "                      what it does\n"
      "  --fault FUNCTION:K  make the K-th call (from 1) of the host function FUNCTION (FX_SaveEData)\n"
      "                      fail during the pick, to see how the module copes\n"
-     "  --missing FUNCTION  hide the host function FUNCTION from the module, as an older host lacks it\n",
+     "  --missing FUNCTION  hide the host function FUNCTION from the module, as an older host lacks it\n"
+     "  --musicxml FILE     write the score as it is at the end as MusicXML, as the host draws it\n"
+     "                      (native builds)\n",
      true},
     {"render", "prints what the host draws for a score file, without the module",
      "notavia render SCORE [--host-version V] [--svg FILE]",
@@ -93,6 +95,19 @@ const Page kPages[] = {
      "                      64 MiB) and are written back to it\n"
      "  --report FILE       write the menu as JSON to FILE\n",
      false},
+#ifdef NTV_WITH_MUSICXML
+    {"import", "reads a MusicXML score into a score file",
+     "notavia import SCORE.musicxml|SCORE.mxl [--out FILE]",
+     "  SCORE               a MusicXML score (score-partwise), plain or compressed (.mxl); see\n"
+     "                      docs/musicxml.md. What the host cannot carry is listed as warnings\n"
+     "  --out FILE          write the score file to FILE (default: standard output)\n",
+     false},
+    {"export", "writes a score file as MusicXML, as the host draws it",
+     "notavia export SCORE [--host-version V] [--musicxml FILE]",
+     "  SCORE               the score file (JSON, see docs/score-format.md)\n"
+     "  --musicxml FILE     write the MusicXML to FILE (default: standard output)\n",
+     false},
+#endif
     {"help", "shows the help of a command", "notavia help [COMMAND]", "", false},
 };
 

@@ -4,6 +4,9 @@
 #include <optional>
 
 #include "app/NtvAppError.h"
+#ifdef NTV_WITH_MUSICXML
+#include "app/NtvExportCommand.h"
+#endif
 #include "app/NtvOutputFiles.h"
 #include "app/NtvPick.h"
 #include "app/NtvReport.h"
@@ -56,7 +59,7 @@ NtvHostRegion NtvRunCommand::Selection(const NtvHostDocument &document, const st
 int NtvRunCommand::Run(NtvAppArgs &args)
 {
     NtvPickOptions options;
-    std::string score, select, out, report, render, svg;
+    std::string score, select, out, report, render, svg, musicxml;
     bool hasSelect = false;
     while (!args.Done()) {
         const std::string word = args.Take();
@@ -97,6 +100,11 @@ int NtvRunCommand::Run(NtvAppArgs &args)
                 throw NtvAppError("--render " + Quoted(render) + ": expected text or svg", 2);
         } else if (word == "--svg") {
             svg = args.Path(word);
+        } else if (word == "--musicxml") {
+            musicxml = args.Path(word);
+#ifndef NTV_WITH_MUSICXML
+            throw NtvAppError("--musicxml: this build of notavia has no MusicXML export", 2);
+#endif
         } else if (word == "--trace") {
             options.trace = true;
         } else if (word == "--fault") {
@@ -148,6 +156,10 @@ int NtvRunCommand::Run(NtvAppArgs &args)
     const std::string picture = render == "svg" || !svg.empty() ? NtvDrawing::Svg({{score, systems}}) : std::string();
     if (!svg.empty())
         outputs.Add(svg, picture, "picture");
+#ifdef NTV_WITH_MUSICXML
+    if (!musicxml.empty())
+        NtvExportCommand::Stage(outputs, musicxml, host, document);
+#endif
     outputs.Commit();
     if (render == "text")
         std::fputs(NtvDrawing::Text(systems).c_str(), stdout);

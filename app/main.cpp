@@ -9,6 +9,10 @@
 #include "app/NtvAppArgs.h"
 #include "app/NtvAppError.h"
 #include "app/NtvDemoCommand.h"
+#ifdef NTV_WITH_MUSICXML
+#include "app/NtvExportCommand.h"
+#include "app/NtvImportCommand.h"
+#endif
 #include "app/NtvHelp.h"
 #include "app/NtvMenuCommand.h"
 #include "app/NtvRenderCommand.h"
@@ -29,6 +33,10 @@ const Command kCommands[] = {
     {"run", &NtvRunCommand::Run},
     {"render", &NtvRenderCommand::Run},
     {"demo", &NtvDemoCommand::Run},
+#ifdef NTV_WITH_MUSICXML
+    {"import", &NtvImportCommand::Run},
+    {"export", &NtvExportCommand::Run},
+#endif
 };
 
 int PrintHelp(const std::string &command) {

@@ -1,0 +1,27 @@
+/*
+ * Reads a MusicXML score (score-partwise; plain, or compressed in its zip container)
+ * into a NtvMusicXmlScore.
+ *
+ * A file that cannot be read as a score is refused as a whole with NtvAppError
+ * (status 2) whose message names the file, the line and column, and what is wrong:
+ * not XML, a zip without a score, a part list naming a part the score lacks, a part
+ * group that never stops, parts of unequal length, more than the host can hold.
+ * What the host cannot carry (formatting other than font and size, other accidentals,
+ * several staves in one part, hidden names, ...) goes to the score's warnings.
+ */
+#ifndef NTV_APP_NTVMUSICXMLREADER_H
+#define NTV_APP_NTVMUSICXMLREADER_H
+
+#include <string>
+
+#include "app/NtvMusicXmlScore.h"
+
+class NtvMusicXmlReader {
+public:
+    /* The score in the file at path. */
+    static NtvMusicXmlScore ReadFile(const std::string &path);
+    /* The score in bytes (a zip container or XML); name stands for the file in messages. */
+    static NtvMusicXmlScore Read(std::string bytes, const std::string &name);
+};
+
+#endif

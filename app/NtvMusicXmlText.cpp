@@ -1,0 +1,153 @@
+#include "app/NtvMusicXmlText.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/NtvCodePage.h"
+
+namespace {
+
+const char *const kFlat = "\u266D";
+const char *const kSharp = "\u266F";
+
+/* The length of the UTF-8 character that starts at text[at] (1 for a stray byte). */
+size_t CharLength(const std::string &text, size_t at)
+{
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return at + n <= text.size() ? n : 1;
+}
+
+/* The first family of a font-family list, without quotes; empty with a warning when
+ * the host's font tag cannot hold it. */
+std::string FontName(const std::string &family, const std::string &where, std::vector<std::string> &warnings)
+{
+    std::string name = family.substr(0, family.find(','));
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '"' || c == '\''; };
+    while (!name.empty() && blank(name.back()))
+        name.pop_back();
+    size_t start = 0;
+    while (start < name.size() && blank(name[start]))
+        ++start;
+    name.erase(0, start);
+    if (name.find_first_of("()^") != std::string::npos) {
+        warnings.push_back(where + ": font-family \"" + family + "\" is not carried (the host's font tag cannot hold it)");
+        return std::string();
+    }
+    if (family.find(',') != std::string::npos)
+        warnings.push_back(where + ": font-family \"" + family + "\": only its first family, " + name + ", is carried");
+    return name;
+}
+
+/* A font size in points as the host's whole number; empty with a warning when it is none. */
+std::string FontSize(const std::string &size, const std::string &where, std::vector<std::string> &warnings)
+{
+    char *end = nullptr;
+    const double points = std::strtod(size.c_str(), &end);
+    if (size.empty() || end == size.c_str() || *end != '\0' || !(points >= 1) || points > 999) {
+        warnings.push_back(where + ": font-size \"" + size + "\" is not carried (the host takes whole points)");
+        return std::string();
+    }
+    const long whole = std::lround(points);
+    if (std::fabs(points - static_cast<double>(whole)) > 1e-9)
+        warnings.push_back(where + ": font-size " + size + " is carried as " + std::to_string(whole));
+    return std::to_string(whole);
+}
+
+} // namespace
+
+std::string NtvMusicXmlText::ToScoreText(const std::vector<NtvMusicXmlRun> &runs, const std::string &where,
+                                         std::vector<std::string> &warnings)
+{
+    std::string text, font, size;
+    // A tag where the run's font or size, as the host reads it, differs from the one in effect.
+    const auto change = [&](const std::string &given, auto read, std::string &state, const char *tag) {
+        if (given.empty())
+            return;
+        const std::string value = read(given, where, warnings);
+        if (value.empty() || value == state)
+            return;
+        text += std::string("^") + tag + "(" + value + ")";
+        state = value;
+    };
+    for (const NtvMusicXmlRun &run : runs) {
+        if (!run.accidental.empty()) {
+            if (run.accidental == "flat")
+                text += kFlat;
+            else if (run.accidental == "sharp")
+                text += kSharp;
+            else
+                warnings.push_back(where + ": the accidental " + run.accidental +
+                                   " is not carried (the host draws only flat and sharp in names)");
+            continue;
+        }
+        change(run.font, FontName, font, "font");
+        change(run.size, FontSize, size, "size");
+        text += run.text;
+    }
+    // What the code page cannot hold is replaced, one character at a time, until the
+    // whole text converts.
+    std::string host;
+    size_t bad = 0;
+    while (!NtvCodePage::FromUtf8(text, host, &bad)) {
+        if (bad >= text.size())
+            break;
+        const size_t n = CharLength(text, bad);
+        warnings.push_back(where + ": \"" + text.substr(bad, n) +
+                           "\" is not in the host's code page and is carried as \"?\"");
+        text.replace(bad, n, "?");
+    }
+    return NtvCodePage::ToUtf8(host);
+}
+
+std::vector<NtvMusicXmlRun> NtvMusicXmlText::FromScoreText(const std::string &text, const std::string &where,
+                                                           std::vector<std::string> &warnings)
+{
+    std::vector<NtvMusicXmlRun> runs;
+    NtvMusicXmlRun current;
+    const auto flush = [&]() {
+        if (!current.text.empty())
+            runs.push_back(current);
+        current.text.clear();
+    };
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t caret = text.find('^', at);
+        const size_t open = caret == std::string::npos ? std::string::npos : text.find('(', caret);
+        const size_t close = open == std::string::npos ? std::string::npos : text.find(')', open);
+        if (close == std::string::npos) {
+            current.text += text.substr(at);
+            break;
+        }
+        current.text += text.substr(at, caret - at);
+        std::string name = text.substr(caret + 1, open - caret - 1);
+        for (char &c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string argument = text.substr(open + 1, close - open - 1);
+        if (name == "font" || name == "size") {
+            flush();
+            (name == "font" ? current.font : current.size) = argument;
+        } else if (name == "flat" || name == "sharp") {
+            flush();
+            NtvMusicXmlRun sign;
+            sign.accidental = name;
+            runs.push_back(sign);
+        } else {
+            warnings.push_back(where + ": the text tag " + text.substr(caret, close + 1 - caret) +
+                               " is not carried in MusicXML");
+        }
+        at = close + 1;
+    }
+    flush();
+    return runs;
+}
+
+std::string NtvMusicXmlText::Plain(const std::vector<NtvMusicXmlRun> &runs)
+{
+    std::string plain;
+    for (const NtvMusicXmlRun &run : runs)
+        plain += run.accidental == "flat" ? kFlat : run.accidental == "sharp" ? kSharp : run.text;
+    return plain;
+}

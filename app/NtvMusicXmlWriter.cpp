@@ -1,0 +1,291 @@
+#include "app/NtvMusicXmlWriter.h"
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+
+#include <pugixml.hpp>
+
+#include "app/NtvMusicXmlText.h"
+#include "host/NtvCodePage.h"
+#include "host/NtvHostBytes.h"
+#include "host/NtvHostDocument.h"
+#include "sdk/NtvRecords.h"
+#include "sdk/NtvVersion.h"
+
+namespace {
+
+using Bytes = NtvHostDocument::Bytes;
+constexpr auto Get16 = NtvHostBytes::Get16;
+constexpr size_t kFullNameBlock = 30;
+constexpr size_t kAbbrevNameBlock = 32;
+
+/* The raw text (host bytes) of a staff's full or abbreviated name at a measure. */
+std::string StaffName(const NtvHostDocument &doc, int16_t staff, int16_t measure, bool full)
+{
+    const std::optional<Bytes> record = doc.StaffAtMeasure(staff, measure, 0);
+    return record ? doc.TextBlockText(Get16(*record, full ? kFullNameBlock : kAbbrevNameBlock)) : std::string();
+}
+
+/* The runs of a name as the children of a display element. */
+void AppendRuns(pugi::xml_node display, const std::vector<NtvMusicXmlRun> &runs)
+{
+    for (const NtvMusicXmlRun &run : runs) {
+        if (!run.accidental.empty()) {
+            display.append_child("accidental-text").text().set(run.accidental.c_str());
+            continue;
+        }
+        pugi::xml_node text = display.append_child("display-text");
+        text.text().set(run.text.c_str());
+        if (!run.font.empty())
+            text.append_attribute("font-family").set_value(run.font.c_str());
+        if (!run.size.empty())
+            text.append_attribute("font-size").set_value(run.size.c_str());
+    }
+}
+
+/* Appends the name elements of MusicXML for a host name: the plain element (its text,
+ * with the font and size of a name in one font), and, when the font or size changes
+ * within the name, the display element with one display-text per run. */
+void AddName(pugi::xml_node parent, const char *plainName, const char *displayName, const std::string &raw,
+             const std::string &where, std::vector<std::string> &warnings)
+{
+    const std::vector<NtvMusicXmlRun> runs = NtvMusicXmlText::FromScoreText(NtvCodePage::ToUtf8(raw), where, warnings);
+    pugi::xml_node plain = parent.append_child(plainName);
+    plain.text().set(NtvMusicXmlText::Plain(runs).c_str());
+    bool uniform = true;
+    for (const NtvMusicXmlRun &run : runs)
+        if (run.accidental.empty() && (run.font != runs.front().font || run.size != runs.front().size))
+            uniform = false;
+    const NtvMusicXmlRun *first = nullptr;
+    for (const NtvMusicXmlRun &run : runs)
+        if (run.accidental.empty() && !first)
+            first = &run;
+    if (first && !first->font.empty())
+        plain.append_attribute("font-family").set_value(first->font.c_str());
+    if (first && !first->size.empty())
+        plain.append_attribute("font-size").set_value(first->size.c_str());
+    if (!uniform)
+        AppendRuns(parent.append_child(displayName), runs);
+}
+
+/* The display element of a name shown from a system on: one display-text per run. */
+void AddDisplay(pugi::xml_node print, const char *displayName, const std::string &raw, const std::string &where,
+                std::vector<std::string> &warnings)
+{
+    AppendRuns(print.append_child(displayName),
+               NtvMusicXmlText::FromScoreText(NtvCodePage::ToUtf8(raw), where, warnings));
+}
+
+struct Group {
+    int16_t number;
+    int first, last; /* part indexes */
+    std::string full, abbrev;
+};
+
+std::vector<Group> Groups(const NtvHostDocument &doc, const std::vector<int> &partOfStaff)
+{
+    std::vector<Group> groups;
+    int16_t keys[3] = {0, INT16_MIN, INT16_MIN};
+    EDTGroupSpec g{};
+    while (doc.Next(TAG_STAFF_GROUP, keys, &g, sizeof g, static_cast<int32_t>(NTV_VERSION_0900)) && keys[0] == 0) {
+        const int first = g.startStaff > 0 ? partOfStaff[static_cast<size_t>(g.startStaff)] : -1;
+        const int last = g.endStaff > 0 ? partOfStaff[static_cast<size_t>(g.endStaff)] : -1;
+        if (first >= 0 && last >= first)
+            groups.push_back({keys[1], first, last, doc.TextBlockText(static_cast<int16_t>(g.fullName)),
+                              doc.TextBlockText(static_cast<int16_t>(g.abbrevName))});
+        g = EDTGroupSpec{};
+    }
+    return groups;
+}
+
+/* The groups whose end (their first or their last part) is part p, in their order. */
+std::vector<size_t> EndingAt(const std::vector<Group> &groups, int p, int Group::*end)
+{
+    std::vector<size_t> found;
+    for (size_t g = 0; g < groups.size(); ++g)
+        if (groups[g].*end == p)
+            found.push_back(g);
+    return found;
+}
+
+/* A time signature of the host (beats of a duration, quarter = 1024) in MusicXML's
+ * terms: the shortest beat type that makes the beat a whole number of its notes. */
+std::pair<long, long> TimeSignature(int16_t beats, int16_t duration)
+{
+    for (long type = 1; type <= 4096; type *= 2)
+        if ((static_cast<long>(duration) * type) % 4096 == 0)
+            return {static_cast<long>(beats) * (static_cast<long>(duration) * type / 4096), type};
+    return {beats, 4};
+}
+
+class StreamWriter : public pugi::xml_writer {
+public:
+    explicit StreamWriter(std::ostream &out) : m_out(out) {}
+    void write(const void *data, size_t size) override { m_out.write(static_cast<const char *>(data), static_cast<std::streamsize>(size)); }
+
+private:
+    std::ostream &m_out;
+};
+
+} // namespace
+
+void NtvMusicXmlWriter::Write(const NtvHostDocument &doc, const std::vector<NtvDrawnSystem> &systems, std::ostream &out,
+                              std::vector<std::string> &warnings)
+{
+    const std::vector<int16_t> staves = doc.StaffList(0);
+    std::vector<int> partOfStaff(32768, -1);
+    for (size_t i = 0; i < staves.size(); ++i)
+        if (staves[i] > 0)
+            partOfStaff[static_cast<size_t>(staves[i])] = static_cast<int>(i);
+    const std::vector<Group> groups = Groups(doc, partOfStaff);
+
+    pugi::xml_document xml;
+    pugi::xml_node decl = xml.append_child(pugi::node_declaration);
+    decl.append_attribute("version").set_value("1.0");
+    decl.append_attribute("encoding").set_value("UTF-8");
+    xml.append_child(pugi::node_doctype)
+        .set_value("score-partwise PUBLIC \"-//Recordare//DTD MusicXML 4.0 Partwise//EN\" "
+                   "\"http://www.musicxml.org/dtds/partwise.dtd\"");
+    pugi::xml_node score = xml.append_child("score-partwise");
+    score.append_attribute("version").set_value("4.0");
+    pugi::xml_node encoding = score.append_child("identification").append_child("encoding");
+    encoding.append_child("software").text().set("notavia");
+    pugi::xml_node supports = encoding.append_child("supports");
+    supports.append_attribute("element").set_value("print");
+    supports.append_attribute("attribute").set_value("new-system");
+    supports.append_attribute("type").set_value("yes");
+    supports.append_attribute("value").set_value("yes");
+
+    // The part list: groups start before their first part, in the host's order (which a
+    // reader takes as theirs), and stop after their last part, the later started first;
+    // each open group holds the lowest free number.
+    pugi::xml_node list = score.append_child("part-list");
+    std::vector<int> numberOf(groups.size(), 0);
+    std::vector<bool> used(groups.size() + 2, false);
+    std::vector<std::string> partIds;
+    for (size_t p = 0; p < staves.size(); ++p) {
+        for (size_t g : EndingAt(groups, static_cast<int>(p), &Group::first)) {
+            int n = 1;
+            while (used[static_cast<size_t>(n)])
+                ++n;
+            used[static_cast<size_t>(n)] = true;
+            numberOf[g] = n;
+            pugi::xml_node start = list.append_child("part-group");
+            start.append_attribute("type").set_value("start");
+            start.append_attribute("number").set_value(n);
+            const std::string where = "group " + std::to_string(groups[g].number);
+            if (!groups[g].full.empty())
+                AddName(start, "group-name", "group-name-display", groups[g].full, where, warnings);
+            if (!groups[g].abbrev.empty())
+                AddName(start, "group-abbreviation", "group-abbreviation-display", groups[g].abbrev, where, warnings);
+        }
+        partIds.push_back("P" + std::to_string(p + 1));
+        pugi::xml_node part = list.append_child("score-part");
+        part.append_attribute("id").set_value(partIds.back().c_str());
+        const std::string where = "staff " + std::to_string(staves[p]);
+        AddName(part, "part-name", "part-name-display", StaffName(doc, staves[p], 1, true), where, warnings);
+        AddName(part, "part-abbreviation", "part-abbreviation-display", StaffName(doc, staves[p], 1, false), where,
+                warnings);
+        const std::vector<size_t> stopping = EndingAt(groups, static_cast<int>(p), &Group::last);
+        for (auto it = stopping.rbegin(); it != stopping.rend(); ++it) {
+            const size_t g = *it;
+            pugi::xml_node stop = list.append_child("part-group");
+            stop.append_attribute("type").set_value("stop");
+            stop.append_attribute("number").set_value(numberOf[g]);
+            used[static_cast<size_t>(numberOf[g])] = false;
+        }
+    }
+
+    // What each system draws beside each part: a name other than the abbreviation on a
+    // system after the first is shown through part-abbreviation-display, and so is the
+    // abbreviation on the system after such a one.
+    const int16_t measures = doc.MeasureCount();
+    std::vector<int16_t> systemAt(static_cast<size_t>(measures) + 2, 0); /* system index + 1 at its first measure */
+    for (size_t s = 0; s < systems.size(); ++s)
+        if (systems[s].firstMeasure >= 1 && systems[s].firstMeasure <= measures)
+            systemAt[static_cast<size_t>(systems[s].firstMeasure)] = static_cast<int16_t>(s + 1);
+    std::vector<std::string> abbrevs;
+    for (int16_t staff : staves)
+        abbrevs.push_back(StaffName(doc, staff, 1, false));
+    /* shows[s][p]: the raw name part p shows from system s on, when it is not its abbreviation */
+    std::vector<std::vector<std::optional<std::string>>> shows(systems.size(),
+                                                                std::vector<std::optional<std::string>>(staves.size()));
+    for (size_t s = 1; s < systems.size(); ++s) {
+        const NtvDrawnSystem &system = systems[s];
+        for (const NtvDrawnName &drawn : system.staves) {
+            const int p = drawn.id > 0 ? partOfStaff[static_cast<size_t>(drawn.id)] : -1;
+            if (p < 0)
+                continue;
+            const std::string raw = StaffName(doc, drawn.id, system.firstMeasure, drawn.full);
+            if (drawn.full || raw != abbrevs[static_cast<size_t>(p)])
+                shows[s][static_cast<size_t>(p)] = raw;
+        }
+        for (const NtvDrawnName &group : system.groups) {
+            const auto same = std::find_if(groups.begin(), groups.end(), [&](const Group &g) { return g.number == group.id; });
+            const std::string abbrev = same == groups.end() ? std::string() : NtvDrawing::PlainText(same->abbrev);
+            if (group.name != abbrev) {
+                warnings.push_back("system " + std::to_string(system.number) + " (measure " +
+                                   std::to_string(system.firstMeasure) + "): the host draws other group names than "
+                                   "their abbreviations there; MusicXML cannot change a group's name in mid-score, so "
+                                   "the file shows the abbreviations");
+                break;
+            }
+        }
+    }
+
+    // Divisions per quarter: the fewest that make every measure a whole number of them.
+    std::vector<std::pair<int16_t, int16_t>> times(static_cast<size_t>(measures) + 1);
+    long common = 1024;
+    for (int16_t m = 1; m <= measures; ++m) {
+        const std::optional<Bytes> record = doc.RawGet(TAG_MEASURE, {m, 0});
+        const int16_t beats = record ? Get16(*record, 12) : 4;
+        const int16_t duration = record ? Get16(*record, 14) : 1024;
+        times[static_cast<size_t>(m)] = {beats, duration};
+        common = std::gcd(common, static_cast<long>(beats) * duration);
+    }
+    if (common <= 0)
+        common = 1024;
+    const long divisions = 1024 / common;
+
+    for (size_t p = 0; p < staves.size(); ++p) {
+        pugi::xml_node part = score.append_child("part");
+        part.append_attribute("id").set_value(partIds[p].c_str());
+        const std::string where = "staff " + std::to_string(staves[p]);
+        for (int16_t m = 1; m <= measures; ++m) {
+            pugi::xml_node measure = part.append_child("measure");
+            measure.append_attribute("number").set_value(m);
+            if (const int16_t at = systemAt[static_cast<size_t>(m)]) {
+                const size_t s = static_cast<size_t>(at - 1);
+                pugi::xml_node print = measure.append_child("print");
+                print.append_attribute("new-system").set_value("yes");
+                if (s > 0) {
+                    const std::optional<std::string> &now = shows[s][p];
+                    const std::optional<std::string> &before = shows[s - 1][p];
+                    if (now)
+                        AddDisplay(print, "part-abbreviation-display", *now, where, warnings);
+                    else if (before)
+                        AddDisplay(print, "part-abbreviation-display", abbrevs[p], where, warnings);
+                }
+            }
+            const auto [beats, duration] = times[static_cast<size_t>(m)];
+            if (m == 1 || times[static_cast<size_t>(m)] != times[static_cast<size_t>(m - 1)]) {
+                pugi::xml_node attributes = measure.append_child("attributes");
+                if (m == 1)
+                    attributes.append_child("divisions").text().set(divisions);
+                const auto [number, type] = TimeSignature(beats, duration);
+                pugi::xml_node time = attributes.append_child("time");
+                time.append_child("beats").text().set(number);
+                time.append_child("beat-type").text().set(type);
+            }
+            const long length = static_cast<long>(beats) * duration / common;
+            if (length > 0) {
+                pugi::xml_node note = measure.append_child("note");
+                note.append_child("rest").append_attribute("measure").set_value("yes");
+                note.append_child("duration").text().set(length);
+            }
+        }
+    }
+    StreamWriter writer(out);
+    xml.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
+}

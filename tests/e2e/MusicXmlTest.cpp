@@ -1,0 +1,483 @@
+// notavia import and export: the corpus of real scores (build/corpus, prepared by
+// tests/corpus/prepare.sh), read here independently with the XML library; picks at a
+// later system exported and loaded by the notation engine of the corpus; refusals of
+// damaged files. Native builds only: the Windows program has no MusicXML.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include "NtvE2E.h"
+
+namespace {
+
+using json = nlohmann::json;
+using NtvE2E::RunProgram;
+
+const std::string kCorpus = NTV_E2E_CORPUS_DIR;
+
+/* Skips the test when the program under test has no MusicXML commands. */
+bool HasMusicXml()
+{
+    static const bool has = RunProgram({"--help"}).out.find("notavia import") != std::string::npos;
+    return has;
+}
+#define NEEDS_MUSICXML()                                                                                              \
+    if (!HasMusicXml())                                                                                               \
+    GTEST_SKIP() << "this build of notavia has no MusicXML"
+
+std::vector<std::string> CorpusFiles()
+{
+    std::vector<std::string> files;
+    if (std::filesystem::is_directory(kCorpus + "/musicxml"))
+        for (const auto &entry : std::filesystem::directory_iterator(kCorpus + "/musicxml"))
+            if (entry.path().extension() == ".musicxml")
+                files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+/* ---- an independent reading of a MusicXML file ------------------------------------ */
+
+struct Part {
+    std::string id, full, abbrev; /* as the host holds them: flat and sharp as tags, hidden as empty */
+};
+struct Read {
+    std::vector<Part> parts;
+    std::vector<std::pair<int, int>> groups; /* first and last part, from 1, in start order */
+    int measures = 0;
+    std::vector<int> starts; /* measures that start a system after the first */
+    /* part id -> measure -> the texts of its part-abbreviation-display */
+    std::map<std::string, std::map<int, std::string>> displays;
+};
+
+std::string HostText(std::string text)
+{
+    for (const auto &[sign, tag] : {std::pair<std::string, std::string>{"\u266D", "^flat()"}, {"\u266F", "^sharp()"}})
+        for (size_t at = text.find(sign); at != std::string::npos; at = text.find(sign, at + tag.size()))
+            text.replace(at, sign.size(), tag);
+    return text;
+}
+
+std::string NameOf(const pugi::xml_node &node)
+{
+    return std::string(node.attribute("print-object").value()) == "no" ? "" : HostText(node.text().get());
+}
+
+std::string DisplayText(const pugi::xml_node &display)
+{
+    std::string text;
+    for (const pugi::xml_node &child : display.children())
+        text += std::string(child.name()) == "accidental-text"
+                    ? (std::string(child.text().get()) == "flat" ? "\u266D" : "\u266F")
+                    : child.text().get();
+    return text;
+}
+
+Read ReadMusicXml(const std::string &path)
+{
+    Read r;
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_file(path.c_str())) << path;
+    const pugi::xml_node score = doc.child("score-partwise");
+    std::map<std::string, int> open;
+    for (const pugi::xml_node &node : score.child("part-list").children()) {
+        const std::string name = node.name();
+        if (name == "score-part") {
+            r.parts.push_back({node.attribute("id").value(), NameOf(node.child("part-name")),
+                               NameOf(node.child("part-abbreviation"))});
+        } else if (name == "part-group") {
+            const std::string number = node.attribute("number").as_string("1");
+            if (std::string(node.attribute("type").value()) == "start") {
+                open[number] = static_cast<int>(r.groups.size());
+                r.groups.push_back({static_cast<int>(r.parts.size()) + 1, 0});
+            } else {
+                r.groups[static_cast<size_t>(open[number])].second = static_cast<int>(r.parts.size());
+            }
+        }
+    }
+    std::set<int> starts;
+    for (const pugi::xml_node &part : score.children("part")) {
+        int m = 0;
+        for (const pugi::xml_node &measure : part.children("measure")) {
+            ++m;
+            for (const pugi::xml_node &print : measure.children("print")) {
+                if (m > 1 && (std::string(print.attribute("new-system").value()) == "yes" ||
+                              std::string(print.attribute("new-page").value()) == "yes"))
+                    starts.insert(m);
+                if (const pugi::xml_node d = print.child("part-abbreviation-display"))
+                    r.displays[part.attribute("id").value()][m] = DisplayText(d);
+            }
+        }
+        r.measures = m;
+    }
+    r.starts.assign(starts.begin(), starts.end());
+    return r;
+}
+
+/* The plain text of a host name as drawn (the host draws "b" for its flat tag). */
+std::string Drawn(const std::string &text)
+{
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        if (text.compare(at, 7, "^flat()") == 0) {
+            out += "\u266D";
+            at += 7;
+        } else if (text.compare(at, 8, "^sharp()") == 0) {
+            out += "\u266F";
+            at += 8;
+        } else {
+            out += text[at++];
+        }
+    }
+    return out;
+}
+
+class MusicXml : public NtvE2E::Test {
+protected:
+    /* notavia import FILE --out NAME; the score file written. */
+    json Import(const std::string &file, const std::string &name)
+    {
+        const NtvE2E::RunResult run = RunProgram({"import", file, "--out", Path(name)});
+        EXPECT_EQ(run.status, 0) << run;
+        return NtvE2E::ReadJson(Path(name));
+    }
+    /* What the host draws of a score file. */
+    std::string Render(const std::string &score, const std::string &hostVersion = "0x11000000")
+    {
+        const NtvE2E::RunResult run = RunProgram({"render", score, "--host-version", hostVersion});
+        EXPECT_EQ(run.status, 0) << run;
+        return run.out;
+    }
+};
+
+/* ---- every corpus score imports as its MusicXML says ------------------------------- */
+
+TEST_F(MusicXml, EveryCorpusScoreImportsWithItsPartsNamesGroupsAndSystems)
+{
+    NEEDS_MUSICXML();
+    const std::vector<std::string> files = CorpusFiles();
+    ASSERT_EQ(files.size(), 46u) << "the corpus is not prepared in " << kCorpus
+                                 << " (run tests/corpus/prepare.sh, or ./run test)";
+    for (const std::string &file : files) {
+        SCOPED_TRACE(file);
+        const Read expected = ReadMusicXml(file);
+        const json score = Import(file, "score.json");
+        ASSERT_TRUE(score.is_object());
+        ASSERT_EQ(score["staves"].size(), expected.parts.size());
+        for (size_t i = 0; i < expected.parts.size(); ++i) {
+            EXPECT_EQ(score["staves"][i]["id"], i + 1);
+            EXPECT_EQ(score["staves"][i]["full"], expected.parts[i].full);
+            EXPECT_EQ(score["staves"][i]["abbrev"], expected.parts[i].abbrev);
+        }
+        std::vector<std::pair<int, int>> groups;
+        for (const json &g : score.value("groups", json::array()))
+            groups.push_back({g["first"].get<int>(), g["last"].get<int>()});
+        EXPECT_EQ(groups, expected.groups);
+        EXPECT_EQ(score["measures"], std::max(expected.measures, 1));
+        if (expected.starts.empty()) {
+            EXPECT_FALSE(score.contains("systems")) << "a file without system starts is laid out by the rule";
+        } else {
+            std::vector<int> starts;
+            for (const json &s : score["systems"])
+                if (s["first"] != 1)
+                    starts.push_back(s["first"].get<int>());
+            EXPECT_EQ(starts, expected.starts);
+        }
+    }
+}
+
+/* ---- a pick at a later system, exported ------------------------------------------- */
+
+struct PickCase {
+    const char *score;
+    uint32_t hostVersion;
+    int system; /* the system picked (its first measure is selected) */
+};
+
+std::ostream &operator<<(std::ostream &os, const PickCase &c) { return os << c.score << "@" << std::hex << c.hostVersion; }
+
+class MusicXmlPick : public MusicXml, public ::testing::WithParamInterface<PickCase> {};
+
+TEST_P(MusicXmlPick, ExportShowsTheFullNamesExactlyThereAndLoadsInTheNotationEngine)
+{
+    NEEDS_MUSICXML();
+    const PickCase &c = GetParam();
+    const std::string source = kCorpus + "/musicxml/" + c.score + ".musicxml";
+    ASSERT_TRUE(NtvE2E::Exists(source)) << "the corpus is not prepared (run tests/corpus/prepare.sh)";
+    const Read original = ReadMusicXml(source);
+    Import(source, "score.json");
+
+    // The system's first measure, from what the host draws of the imported score.
+    const NtvE2E::RunResult report = RunProgram({"run", Path("score.json"), "--menu", "99", "--report", Path("layout.json")});
+    const json systems = NtvE2E::ReadJson(Path("layout.json"))["systems"];
+    ASSERT_GT(systems.size(), static_cast<size_t>(c.system)) << report;
+    const int first = systems[c.system - 1]["firstMeasure"];
+    const int next = systems[c.system]["firstMeasure"];
+
+    const std::string version = std::to_string(c.hostVersion);
+    const NtvE2E::RunResult run = RunProgram({"run", Path("score.json"), "--host-version", version, "--select",
+                                              std::to_string(first), "--out", Path("picked.json"), "--musicxml",
+                                              Path("picked.musicxml")});
+    ASSERT_EQ(run.status, 0) << run;
+
+    const Read picked = ReadMusicXml(Path("picked.musicxml"));
+    ASSERT_EQ(picked.parts.size(), original.parts.size());
+    EXPECT_EQ(picked.measures, std::max(original.measures, 1));
+    for (size_t p = 0; p < picked.parts.size(); ++p) {
+        SCOPED_TRACE(picked.parts[p].id);
+        const std::map<int, std::string> expected = {{first, Drawn(original.parts[p].full)},
+                                                     {next, Drawn(original.parts[p].abbrev)}};
+        const auto shown = picked.displays.find(picked.parts[p].id);
+        using Shown = std::map<int, std::string>;
+        EXPECT_EQ(shown == picked.displays.end() ? Shown() : shown->second, expected);
+    }
+
+    // The notation engine loads it with the same parts and measures.
+    const std::string command = "node '" + kCorpus + "/webmscore-tool.mjs' check '" + Path("picked.musicxml") + "' >'" +
+                                Path("engine.out") + "' 2>'" + Path("engine.err") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << NtvE2E::ReadText(Path("engine.err"));
+    const json loaded = json::parse(NtvE2E::ReadText(Path("engine.out")), nullptr, false);
+    ASSERT_TRUE(loaded.is_object()) << NtvE2E::ReadText(Path("engine.out"));
+    EXPECT_EQ(loaded["parts"].size(), original.parts.size());
+    EXPECT_EQ(loaded["measures"], std::max(original.measures, 1));
+
+    // Read back, the file draws what the picked score draws.
+    Import(Path("picked.musicxml"), "again.json");
+    EXPECT_EQ(Render(Path("again.json"), version), Render(Path("picked.json"), version));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, MusicXmlPick,
+    ::testing::Values(PickCase{"Fugue_1", 0x11000000, 3}, PickCase{"Fugue_1", 0x10000000, 2},
+                      PickCase{"02-Symphony_Orchestra", 0x11000000, 2}, PickCase{"Brassed_Up", 0x10000000, 4}),
+    [](const auto &info) {
+        std::string name = std::string(info.param.score) + "_" + (info.param.hostVersion == 0x11000000 ? "v11" : "v10");
+        std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+        return name;
+    });
+
+/* ---- import, export, import ------------------------------------------------------- */
+
+TEST_F(MusicXml, ImportExportImportKeepsStavesNamesGroupsAndSystems)
+{
+    NEEDS_MUSICXML();
+    const std::vector<std::string> files = CorpusFiles();
+    ASSERT_EQ(files.size(), 46u) << "the corpus is not prepared in " << kCorpus;
+    for (const std::string &file : files) {
+        SCOPED_TRACE(file);
+        const json first = Import(file, "first.json");
+        const NtvE2E::RunResult exported = RunProgram({"export", Path("first.json"), "--musicxml", Path("out.musicxml")});
+        ASSERT_EQ(exported.status, 0) << exported;
+        const json second = Import(Path("out.musicxml"), "second.json");
+        for (const char *key : {"measures", "timeSignature", "timeSignatures", "staves", "groups", "fullNameMeasures"})
+            EXPECT_EQ(first.value(key, json()), second.value(key, json())) << key;
+        EXPECT_EQ(Render(Path("first.json")), Render(Path("second.json"))) << "the systems drawn differ";
+    }
+}
+
+/* Names: font, size and signs through the display forms and the host's tags, and what
+ * is not carried listed as a warning; the names come back the same through an export. */
+TEST_F(MusicXml, NamesCarryFontSizeAndSignsAndWarnOfTheRest)
+{
+    NEEDS_MUSICXML();
+    NtvE2E::WriteText(Path("names.musicxml"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<score-partwise version="4.0">
+  <part-list>
+    <part-group type="start" number="1"><group-name>Woodwinds</group-name><group-abbreviation>Ww.</group-abbreviation></part-group>
+    <score-part id="A"><part-name font-family="Times" font-size="12">Clarinet in B&#x266D;</part-name>
+      <part-abbreviation font-weight="bold">Cl.</part-abbreviation></score-part>
+    <score-part id="B"><part-name>Horn in F</part-name>
+      <part-name-display><display-text font-family="Arial">Horn in F</display-text><accidental-text>sharp</accidental-text>
+        <display-text font-size="9"> 2</display-text><accidental-text>natural</accidental-text></part-name-display>
+      <part-abbreviation>Hn. &#x2192;</part-abbreviation></score-part>
+    <part-group type="stop" number="1"/>
+  </part-list>
+  <part id="A"><measure number="1"><attributes><divisions>1</divisions><time><beats>6</beats><beat-type>8</beat-type></time></attributes></measure>
+    <measure number="2"><attributes><time><beats>3+2</beats><beat-type>8</beat-type></time></attributes></measure></part>
+  <part id="B"><measure number="1"/><measure number="2"/></part>
+</score-partwise>
+)");
+    const NtvE2E::RunResult run = RunProgram({"import", Path("names.musicxml"), "--out", Path("names.json")});
+    ASSERT_EQ(run.status, 0) << run;
+    const json score = NtvE2E::ReadJson(Path("names.json"));
+    EXPECT_EQ(score["staves"][0]["full"], "^font(Times)^size(12)Clarinet in B^flat()");
+    EXPECT_EQ(score["staves"][0]["abbrev"], "Cl.");
+    EXPECT_EQ(score["staves"][1]["full"], "^font(Arial)Horn in F^sharp()^size(9) 2");
+    EXPECT_EQ(score["staves"][1]["abbrev"], "Hn. ?");
+    EXPECT_EQ(score["groups"], json::parse(R"([{"first":1,"last":2,"full":"Woodwinds","abbrev":"Ww."}])"));
+    EXPECT_EQ(score["timeSignature"], json::parse("[6, 512]"));
+    EXPECT_EQ(score["timeSignatures"], json::parse(R"([{"measure":2,"through":2,"timeSignature":[5,512]}])"));
+    for (const char *warning : {"font-weight=\"bold\" is not carried", "the accidental natural is not carried",
+                                "\"\u2192\" is not in the host's code page", "composite time signature 3+2/8 is carried as 5/8"})
+        EXPECT_NE(run.err.find(warning), std::string::npos) << warning << "\n" << run;
+
+    const NtvE2E::RunResult exported = RunProgram({"export", Path("names.json"), "--musicxml", Path("names2.musicxml")});
+    ASSERT_EQ(exported.status, 0) << exported;
+    const json again = Import(Path("names2.musicxml"), "again.json");
+    EXPECT_EQ(again["staves"], score["staves"]);
+    EXPECT_EQ(again["groups"], score["groups"]);
+}
+
+/* ---- damaged files ---------------------------------------------------------------- */
+
+/* A zip container of these entries (name, bytes). */
+std::string Zip(const std::vector<std::pair<std::string, std::string>> &entries)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t *zip = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    zip_source_keep(buffer);
+    for (const auto &[name, bytes] : entries) {
+        char *copy = static_cast<char *>(std::malloc(bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), copy);
+        zip_file_add(zip, name.c_str(), zip_source_buffer(zip, copy, bytes.size(), 1), ZIP_FL_OVERWRITE);
+    }
+    zip_close(zip);
+    std::string out;
+    zip_stat_t st;
+    if (zip_source_stat(buffer, &st) == 0 && zip_source_open(buffer) == 0) {
+        out.resize(st.size);
+        zip_source_read(buffer, out.data(), st.size);
+        zip_source_close(buffer);
+    }
+    zip_source_free(buffer);
+    zip_error_fini(&error);
+    return out;
+}
+
+const char *const kSmall = R"(<?xml version="1.0" encoding="UTF-8"?>
+<score-partwise version="4.0">
+  <part-list>
+    <score-part id="P1"><part-name>Flute</part-name></score-part>
+  </part-list>
+  <part id="P1"><measure number="1"/></part>
+</score-partwise>
+)";
+
+std::string Replace(std::string text, const std::string &from, const std::string &to)
+{
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+struct Damage {
+    const char *name;
+    std::string file, bytes;
+    std::vector<std::string> says; /* what the message holds: the place and what is wrong */
+};
+
+void PrintTo(const Damage &d, std::ostream *os) { *os << d.name; }
+
+class MusicXmlDamage : public MusicXml, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(MusicXmlDamage, IsRefusedWithWhatAndWhereAndNothingWritten)
+{
+    NEEDS_MUSICXML();
+    const Damage &d = GetParam();
+    NtvE2E::WriteText(Path(d.file), d.bytes);
+    NtvE2E::WriteText(Path("kept.json"), "{}\n");
+    const NtvE2E::RunResult run = RunProgram({"import", Path(d.file), "--out", Path("kept.json")});
+    EXPECT_EQ(run.status, 2) << run;
+    for (const std::string &text : d.says)
+        EXPECT_NE(run.err.find(text), std::string::npos) << "missing \"" << text << "\"\n" << run;
+    EXPECT_EQ(NtvE2E::ReadText(Path("kept.json")), "{}\n") << "the output is left as it was";
+    size_t files = 0;
+    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(Dir()))
+        ++files;
+    EXPECT_EQ(files, 2u) << "no other file is written";
+    const NtvE2E::RunResult toOut = RunProgram({"import", Path(d.file)});
+    EXPECT_EQ(toOut.status, 2) << toOut;
+    EXPECT_EQ(toOut.out, "") << "nothing is written to standard output either";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MusicXmlDamage,
+    ::testing::Values(
+        Damage{"NotXml", "a.musicxml", "this is not a score\n", {"a.musicxml:", "not XML"}},
+        Damage{"Truncated", "t.musicxml", std::string(kSmall).substr(0, 150), {"t.musicxml:4:", "not XML", "truncated"}},
+        Damage{"NotAScore", "h.musicxml", "<html><body/></html>", {"h.musicxml:1:1:", "not a MusicXML score"}},
+        Damage{"ZipWithoutScore", "z.mxl", Zip({{"readme.txt", "hello"}}), {"z.mxl", "a zip container without a score"}},
+        Damage{"ContainerNamesMissingScore", "c.mxl",
+               Zip({{"META-INF/container.xml", "<container><rootfiles><rootfile full-path=\"s.xml\"/></rootfiles></container>"}}),
+               {"c.mxl", "s.xml", "does not hold"}},
+        Damage{"DamagedScoreInZip", "d.mxl",
+               Zip({{"META-INF/container.xml", "<container><rootfiles><rootfile full-path=\"s.xml\"/></rootfiles></container>"},
+                    {"s.xml", std::string(kSmall).substr(0, 150)}}),
+               {"d.mxl/s.xml:4:", "not XML"}},
+        Damage{"PartListNamesMissingPart", "m.musicxml",
+               Replace(kSmall, "</part-list>", "<score-part id=\"P2\"><part-name>Oboe</part-name></score-part></part-list>"),
+               {"m.musicxml:5:", "part-list names part P2, which the score does not hold"}},
+        Damage{"PartNotInPartList", "n.musicxml", Replace(kSmall, "</score-partwise>", "<part id=\"P9\"/></score-partwise>"),
+               {"n.musicxml:7:", "part P9 is not in the part-list"}},
+        Damage{"GroupNeverStops", "g.musicxml", Replace(kSmall, "<part-list>", "<part-list><part-group type=\"start\" number=\"3\"/>"),
+               {"g.musicxml:3:", "part-group 3 starts here and never stops"}},
+        Damage{"PartsOfUnequalLength", "u.musicxml",
+               Replace(Replace(kSmall, "</part-list>", "<score-part id=\"P2\"><part-name>Oboe</part-name></score-part></part-list>"),
+                       "</score-partwise>", "<part id=\"P2\"><measure/><measure/></part></score-partwise>"),
+               {"u.musicxml:7:", "part P2 has 2 measures where part P1 has 1"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+/* A valid container is read through its container file. */
+TEST_F(MusicXml, CompressedScoreIsReadThroughItsContainer)
+{
+    NEEDS_MUSICXML();
+    NtvE2E::WriteText(Path("s.mxl"),
+                      Zip({{"META-INF/container.xml",
+                            "<container><rootfiles><rootfile full-path=\"music/s.xml\"/></rootfiles></container>"},
+                           {"other.xml", "<not-a-score/>"},
+                           {"music/s.xml", kSmall}}));
+    const json score = Import(Path("s.mxl"), "s.json");
+    EXPECT_EQ(score["staves"], json::parse(R"([{"id":1,"full":"Flute","abbrev":""}])"));
+
+    // A container the notation engine wrote holds the same score as its plain file.
+    const std::string engine = kCorpus + "/mxl/02-Symphony_Orchestra.mxl";
+    ASSERT_TRUE(NtvE2E::Exists(engine)) << "the corpus is not prepared (run tests/corpus/prepare.sh)";
+    EXPECT_EQ(Import(engine, "mxl.json"), Import(kCorpus + "/musicxml/02-Symphony_Orchestra.musicxml", "plain.json"));
+}
+
+} // namespace
+
+namespace {
+
+/* The MusicXML of a run is one of its outputs: when another cannot be written, none is. */
+TEST_F(MusicXml, RunWritesItsMusicXmlOnlyWithItsOtherOutputs)
+{
+    NEEDS_MUSICXML();
+    NtvE2E::WriteText(Path("s.json"), R"({"measures": 8, "staves": [{"id": 1, "full": "Flute", "abbrev": "Fl."}]})");
+    const NtvE2E::RunResult failed = RunProgram({"run", Path("s.json"), "--select", "5", "--musicxml", Path("s.musicxml"),
+                                                 "--report", Path("missing/report.json")});
+    EXPECT_EQ(failed.status, 2) << failed;
+    EXPECT_FALSE(NtvE2E::Exists(Path("s.musicxml"))) << failed;
+
+    const NtvE2E::RunResult run = RunProgram({"run", Path("s.json"), "--select", "5", "--musicxml", Path("s.musicxml")});
+    EXPECT_EQ(run.status, 0) << run;
+    EXPECT_EQ(ReadMusicXml(Path("s.musicxml")).displays["P1"], (std::map<int, std::string>{{5, "Flute"}}));
+}
+
+} // namespace
+
+namespace {
+
+/* Groups that share a first part, nest and cross come back in their order and spans. */
+TEST_F(MusicXml, GroupsKeepTheirOrderAndSpansThroughExportAndImport)
+{
+    NEEDS_MUSICXML();
+    const json groups = json::parse(R"([{"first": 1, "last": 2, "full": "Inner", "abbrev": "In."},
+                                        {"first": 1, "last": 3, "full": "Outer", "abbrev": ""},
+                                        {"first": 2, "last": 3, "full": "Cross", "abbrev": "Cr."}])");
+    json score = json::parse(R"({"measures": 4, "staves": [{"id": 1, "full": "A", "abbrev": "a"},
+                                 {"id": 2, "full": "B", "abbrev": "b"}, {"id": 3, "full": "C", "abbrev": "c"}]})");
+    score["groups"] = groups;
+    NtvE2E::WriteText(Path("g.json"), score.dump());
+    const NtvE2E::RunResult exported = RunProgram({"export", Path("g.json"), "--musicxml", Path("g.musicxml")});
+    ASSERT_EQ(exported.status, 0) << exported;
+    EXPECT_EQ(Import(Path("g.musicxml"), "again.json")["groups"], groups);
+}
+
+} // namespace

@@ -79,12 +79,13 @@ int NtvDemoCommand::Run(NtvAppArgs &args)
                 NtvDrawing::Text(OneSystem(after, middle)).c_str());
 
     const std::string title = "System " + std::to_string(target.number) + " of " + NtvDemoScore::Name();
-    const std::string picture =
-        NtvDrawing::Svg({{title + ", before the pick", OneSystem(before, middle)},
-                         {title + ", after the pick (" + outcome.editDescription + ", " + outcome.editState + ")",
-                          OneSystem(after, middle)}});
     NtvOutputFiles outputs;
-    outputs.Add(svg, picture, "picture");
+    outputs.Add(svg,
+                NtvDrawing::Svg({{title + ", before the pick", OneSystem(before, middle)},
+                                 {title + ", after the pick (edit \"" + outcome.editDescription + "\", " +
+                                      outcome.editState + ")",
+                                  OneSystem(after, middle)}}),
+                "picture");
     outputs.Commit();
     std::printf("The picture is in %s (open it in a web browser).\n", svg.c_str());
     std::fflush(stdout);

@@ -1,9 +1,9 @@
 #include "app/NtvRenderCommand.h"
 
-#include <cstdio>
-#include <fstream>
+#include <iostream>
 
 #include "app/NtvAppError.h"
+#include "app/NtvOutputFiles.h"
 #include "app/NtvRunCommand.h"
 #include "host/NtvDrawing.h"
 #include "host/NtvHost.h"
@@ -17,7 +17,7 @@ int NtvRenderCommand::Run(NtvAppArgs &args)
         if (word == "--host-version")
             hostVersion = NtvAppArgs::ParseVersion(word, args.Value(word));
         else if (word == "--svg")
-            svg = args.Value(word);
+            svg = args.Path(word);
         else if (word.rfind("--", 0) != 0 && score.empty())
             score = word;
         else
@@ -27,15 +27,17 @@ int NtvRenderCommand::Run(NtvAppArgs &args)
         throw NtvAppError("render needs a score file: notavia render SCORE [--host-version V] [--svg FILE]", 2);
     NtvHost &host = NtvHost::Get();
     const NtvHostDocument &document = NtvRunCommand::OpenScore(host, score, hostVersion);
-    const std::vector<NtvDrawnSystem> systems = NtvDrawing::Systems(document, host.PageView() && host.PartId() <= 0);
-    std::fputs(NtvDrawing::Text(systems).c_str(), stdout);
-    std::fflush(stdout);
-    if (!svg.empty()) {
-        std::ofstream out(svg, std::ios::binary | std::ios::trunc);
-        out << NtvDrawing::Svg({{score, systems}});
-        out.flush();
-        if (!out)
-            throw NtvAppError("cannot write the picture " + svg);
-    }
+    const bool pageViewOfScore = host.PageView() && host.PartId() <= 0;
+
+    /* Both outputs are written a system at a time, so a large score is never held as text. */
+    NtvOutputFiles outputs;
+    if (!svg.empty())
+        NtvDrawing::Svg(document, pageViewOfScore, score, outputs.Open(svg, "picture"));
+    NtvDrawing::ForEachSystem(document, pageViewOfScore, [](const NtvDrawnSystem &s) {
+        NtvDrawing::Text(s, std::cout);
+        return static_cast<bool>(std::cout);
+    });
+    std::cout.flush();
+    outputs.Commit();
     return 0;
 }

@@ -1,15 +1,20 @@
 #include "host/NtvDrawing.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "host/NtvCodePage.h"
 #include "host/NtvHostBytes.h"
 #include "host/NtvHostDocument.h"
+#include "host/NtvMeasureLabels.h"
 #include "sdk/NtvRecords.h"
 #include "sdk/NtvVersion.h"
 
@@ -62,84 +67,246 @@ std::string BlockText(const NtvHostDocument &doc, int16_t block)
     const std::optional<Bytes> text = LoadRecord(doc, rawTag, {raw}, kV09);
     if (!text)
         return std::string();
-    size_t n = 0;
-    while (n < text->size() && (*text)[n] != 0)
-        ++n;
-    return std::string(text->begin(), text->begin() + static_cast<long>(n));
+    const auto end = std::find(text->begin(), text->end(), uint8_t{0});
+    return std::string(text->begin(), end);
 }
 
-/* The default full staff-name position, or the default group-name position. */
-void DefaultPosition(const NtvHostDocument &doc, uint32_t tag, int16_t out[2])
+/* The text tags of a raw text: text outside tags goes to text(piece), each complete
+ * tag to tag(lower-case name with its caret, argument). A tag runs from a caret to the
+ * first closing parenthesis after the first opening one; a caret without both is text. */
+template <class OnText, class OnTag>
+void ScanTags(const std::string &raw, OnText text, OnTag tag)
 {
-    const std::optional<Bytes> d = LoadRecord(doc, tag, {0}, kV0C);
-    out[0] = d ? Get16(*d, 0) : 0;
-    out[1] = d ? Get16(*d, 2) : 0;
-}
-
-void StaffName(const NtvHostDocument &doc, int16_t staff, int16_t measure, bool full, NtvDrawnName &out)
-{
-    out.id = staff;
-    out.full = full;
-    const std::optional<Bytes> sc = LoadRecord(doc, TAG_STAFF_AT_MEASURE, {staff, measure, 0, 0}, kV09);
-    if (!sc) {
-        DefaultPosition(doc, TAG_NAME_POS_DEFAULT, out.position);
-        return;
-    }
-    out.name = NtvDrawing::PlainText(BlockText(doc, Get16(*sc, full ? 30 : 32)));
-    const bool oldLayout = doc.HostVersion() < NTV_VERSION_0800;
-    const size_t link = oldLayout ? (full ? 46 : 50) : (full ? 82 : 86);
-    const uint16_t low = static_cast<uint16_t>(Get16(*sc, link));
-    const int16_t cmper = Get16(*sc, link + 2);
-    const uint32_t tag = low != 0 ? (0x6F740000u | low) : (full ? TAG_STAFF_FULL_POS : TAG_STAFF_ABBREV_POS);
-    const std::optional<Bytes> pos = LoadRecord(doc, tag, {cmper != 0 ? cmper : staff, 0}, kV0C);
-    if (pos && pos->size() >= sizeof(MyEDTNamePos) && (static_cast<uint16_t>(Get16(*pos, 10)) & NAMEPOS_FLAG_OWN)) {
-        out.position[0] = Get16(*pos, 0);
-        out.position[1] = Get16(*pos, 2);
-    } else {
-        DefaultPosition(doc, TAG_NAME_POS_DEFAULT, out.position);
-    }
-}
-
-void Groups(const NtvHostDocument &doc, NtvDrawnSystem &system, bool full)
-{
-    int16_t keys[3] = {system.list, INT16_MIN, INT16_MIN};
-    EDTGroupSpec g{};
-    while (doc.Next(TAG_STAFF_GROUP, keys, &g, sizeof g, kV09) && keys[0] == system.list) {
-        NtvDrawnName out;
-        out.id = keys[1];
-        out.full = full;
-        out.name = NtvDrawing::PlainText(BlockText(doc, static_cast<int16_t>(full ? g.fullName : g.abbrevName)));
-        const uint16_t own = full ? GROUP_FLAG_OWN_FULL_POS : GROUP_FLAG_OWN_ABBREV_POS;
-        if (g.flags20 & own) {
-            out.position[0] = full ? g.fullPos1 : g.abbrevPos1;
-            out.position[1] = full ? g.fullPos2 : g.abbrevPos2;
-        } else {
-            DefaultPosition(doc, TAG_GROUP_POS_DEFAULT, out.position);
+    size_t from = 0, caret = raw.find('^');
+    while (caret != std::string::npos) {
+        const size_t open = raw.find('(', caret + 1);
+        const size_t close = open == std::string::npos ? std::string::npos : raw.find(')', open + 1);
+        if (close == std::string::npos) {
+            caret = raw.find('^', caret + 1);
+            continue;
         }
-        out.firstSlot = static_cast<int16_t>(doc.InstToSlot(g.startStaff, system.list));
-        out.lastSlot = static_cast<int16_t>(doc.InstToSlot(g.endStaff, system.list));
-        system.groups.push_back(out);
-        g = EDTGroupSpec{};
+        if (caret > from)
+            text(std::string_view(raw).substr(from, caret - from));
+        std::string name = raw.substr(caret, open - caret);
+        for (char &c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        tag(name, std::string_view(raw).substr(open + 1, close - open - 1));
+        from = close + 1;
+        caret = raw.find('^', from);
     }
+    if (from < raw.size())
+        text(std::string_view(raw).substr(from));
 }
 
-std::string Escape(const std::string &s)
+/* The character a tag stands for in a name; nullptr for a tag that only sets the look. */
+const char *TagCharacter(const std::string &name, bool drawn)
 {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default:
-            /* Control characters are not allowed in XML text. */
-            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t')
-                out += c;
+    if (name == "^flat")
+        return drawn ? "\u266D" : "b";
+    if (name == "^sharp")
+        return drawn ? "\u266F" : "#";
+    if (name == "^value" || name == "^control" || name == "^pass")
+        return "#";
+    if (name == "^cprsym")
+        return "@";
+    return nullptr;
+}
+
+/* ---- the walk ---------------------------------------------------------------- */
+
+/* One name slot of a staff as its own record gives it. */
+struct CachedName {
+    std::string raw, plain;
+    int16_t position[2] = {0, 0};
+};
+
+/* A group of a list as its record gives it; full and abbreviated. */
+struct CachedGroup {
+    int16_t id = 0, firstSlot = 0, lastSlot = 0;
+    CachedName name[2]; /* [0] abbreviated, [1] full */
+};
+
+class Walker {
+public:
+    Walker(const NtvHostDocument &doc, bool pageViewOfScore) : m_doc(doc), m_labels(doc)
+    {
+        if (pageViewOfScore) {
+            if (const std::optional<Bytes> prefs = LoadRecord(doc, TAG_MISC_DOC_PREFS, {0}, kV09))
+                m_pageViewList = Get16(*prefs, 80);
+        }
+        DefaultPosition(TAG_NAME_POS_DEFAULT, m_staffDefault);
+        DefaultPosition(TAG_GROUP_POS_DEFAULT, m_groupDefault);
+        /* The staves that carry style assignments: their names are read at each system. */
+        int16_t keys[2] = {0, INT16_MIN};
+        uint8_t assign[sizeof(EDTStaffStyleAssign)];
+        while (doc.Next(TAG_STYLE_ASSIGN, keys, assign, sizeof assign, kV0C))
+            m_styled.insert(keys[0]);
+    }
+
+    /* Fills system with system number; false when there is no such system. */
+    bool Read(int16_t number, NtvDrawnSystem &s)
+    {
+        int16_t keys[2] = {number, 0};
+        EDTStaffSystem rec{};
+        int32_t size = sizeof rec;
+        if (!m_doc.Load(TAG_STAFF_SYSTEM, keys, &rec, &size, kV09))
+            return false;
+        s.number = number;
+        s.firstMeasure = rec.startMeas;
+        s.end = rec.endMeas;
+        s.list = (rec.flags & SYSTEM_FLAG_OWN_LIST) ? s.number : m_pageViewList;
+
+        bool full = number == 1;
+        if (!full && m_doc.HostVersion() >= NTV_VERSION_2011) {
+            if (const std::optional<Bytes> m = LoadRecord(m_doc, TAG_MEASURE, {s.firstMeasure, 0}, kV0A01)) {
+                full = (static_cast<uint16_t>(Get16(*m, 8)) & MEAS_FLAG1_FULL_NAMES) &&
+                       (static_cast<uint16_t>(Get16(*m, 10)) & MEAS_FLAG2_FULL_NAMES);
+            }
+        }
+
+        const ListCache &list = ListOf(s.list);
+        s.staves.resize(list.staves.size());
+        for (size_t i = 0; i < list.staves.size(); ++i) {
+            NtvDrawnName &n = s.staves[i];
+            n.id = list.staves[i];
+            n.full = full;
+            n.firstSlot = n.lastSlot = static_cast<int16_t>(i + 1);
+            if (const std::array<CachedName, 2> *names = list.names[i]) {
+                Take((*names)[full ? 1 : 0], n);
+            } else {
+                CachedName read;
+                StaffName(n.id, s.firstMeasure, full, read);
+                Take(read, n);
+            }
+        }
+
+        s.groups.resize(list.groups.size());
+        for (size_t i = 0; i < list.groups.size(); ++i) {
+            const CachedGroup &from = list.groups[i];
+            NtvDrawnName &g = s.groups[i];
+            g.id = from.id;
+            g.full = full;
+            g.firstSlot = from.firstSlot;
+            g.lastSlot = from.lastSlot;
+            Take(from.name[full ? 1 : 0], g);
+        }
+
+        const int16_t count = s.end > s.firstMeasure ? static_cast<int16_t>(s.end - s.firstMeasure) : 0;
+        s.measureLabels.resize(static_cast<size_t>(count));
+        for (int16_t i = 0; i < count; ++i)
+            s.measureLabels[static_cast<size_t>(i)] = m_labels.Label(static_cast<int16_t>(s.firstMeasure + i));
+        s.firstRegion = m_labels.RegionOf(s.firstMeasure);
+        return true;
+    }
+
+private:
+    static void Take(const CachedName &from, NtvDrawnName &to)
+    {
+        to.name = from.plain;
+        to.raw = from.raw;
+        to.position[0] = from.position[0];
+        to.position[1] = from.position[1];
+    }
+
+    void DefaultPosition(uint32_t tag, int16_t out[2]) const
+    {
+        const std::optional<Bytes> d = LoadRecord(m_doc, tag, {0}, kV0C);
+        out[0] = d ? Get16(*d, 0) : 0;
+        out[1] = d ? Get16(*d, 2) : 0;
+    }
+
+    void Named(const std::string &raw, CachedName &out) const
+    {
+        out.raw = raw;
+        out.plain = NtvDrawing::PlainText(raw);
+    }
+
+    /* The name of a staff at a measure, read through the staff-at-a-measure record. */
+    void StaffName(int16_t staff, int16_t measure, bool full, CachedName &out) const
+    {
+        out.position[0] = m_staffDefault[0];
+        out.position[1] = m_staffDefault[1];
+        const std::optional<Bytes> sc = LoadRecord(m_doc, TAG_STAFF_AT_MEASURE, {staff, measure, 0, 0}, kV09);
+        if (!sc)
+            return;
+        Named(BlockText(m_doc, Get16(*sc, full ? 30 : 32)), out);
+        const bool oldLayout = m_doc.HostVersion() < NTV_VERSION_0800;
+        const size_t link = oldLayout ? (full ? 46 : 50) : (full ? 82 : 86);
+        const uint16_t low = static_cast<uint16_t>(Get16(*sc, link));
+        const int16_t cmper = Get16(*sc, link + 2);
+        const uint32_t tag = low != 0 ? (0x6F740000u | low) : (full ? TAG_STAFF_FULL_POS : TAG_STAFF_ABBREV_POS);
+        const std::optional<Bytes> pos = LoadRecord(m_doc, tag, {cmper != 0 ? cmper : staff, 0}, kV0C);
+        if (pos && pos->size() >= sizeof(MyEDTNamePos) &&
+            (static_cast<uint16_t>(Get16(*pos, 10)) & NAMEPOS_FLAG_OWN)) {
+            out.position[0] = Get16(*pos, 0);
+            out.position[1] = Get16(*pos, 2);
         }
     }
-    return out;
-}
+
+    /* What a walk reads once of a staff list: its staves, their names where no style
+     * changes them (null where one may), and its groups. */
+    struct ListCache {
+        std::vector<int16_t> staves;
+        std::vector<const std::array<CachedName, 2> *> names;
+        std::vector<CachedGroup> groups;
+    };
+
+    /* A staff without style assignments draws the same names on every system. */
+    const std::array<CachedName, 2> *NamesOf(int16_t staff)
+    {
+        if (m_styled.count(staff))
+            return nullptr;
+        auto it = m_names.find(staff);
+        if (it == m_names.end()) {
+            it = m_names.emplace(staff, std::array<CachedName, 2>{}).first;
+            StaffName(staff, 1, false, it->second[0]);
+            StaffName(staff, 1, true, it->second[1]);
+        }
+        return &it->second;
+    }
+
+    const ListCache &ListOf(int16_t number)
+    {
+        auto it = m_lists.find(number);
+        if (it != m_lists.end())
+            return it->second;
+        ListCache &list = m_lists[number];
+        for (int32_t slot = 1; slot < INT16_MAX; ++slot) {
+            const int32_t staff = m_doc.SlotToInst(slot, number);
+            if (staff == 0)
+                break;
+            list.staves.push_back(static_cast<int16_t>(staff));
+            list.names.push_back(NamesOf(static_cast<int16_t>(staff)));
+        }
+        int16_t keys[3] = {number, INT16_MIN, INT16_MIN};
+        EDTGroupSpec g{};
+        while (m_doc.Next(TAG_STAFF_GROUP, keys, &g, sizeof g, kV09) && keys[0] == number) {
+            CachedGroup c;
+            c.id = keys[1];
+            for (int full = 0; full < 2; ++full) {
+                CachedName &n = c.name[full];
+                Named(BlockText(m_doc, static_cast<int16_t>(full ? g.fullName : g.abbrevName)), n);
+                const uint16_t own = full ? GROUP_FLAG_OWN_FULL_POS : GROUP_FLAG_OWN_ABBREV_POS;
+                n.position[0] = (g.flags20 & own) ? (full ? g.fullPos1 : g.abbrevPos1) : m_groupDefault[0];
+                n.position[1] = (g.flags20 & own) ? (full ? g.fullPos2 : g.abbrevPos2) : m_groupDefault[1];
+            }
+            c.firstSlot = static_cast<int16_t>(m_doc.InstToSlot(g.startStaff, number));
+            c.lastSlot = static_cast<int16_t>(m_doc.InstToSlot(g.endStaff, number));
+            list.groups.push_back(std::move(c));
+            g = EDTGroupSpec{};
+        }
+        return list;
+    }
+
+    const NtvHostDocument &m_doc;
+    NtvMeasureLabels m_labels;
+    int16_t m_pageViewList = 0;
+    int16_t m_staffDefault[2] = {0, 0};
+    int16_t m_groupDefault[2] = {0, 0};
+    std::unordered_set<int16_t> m_styled;
+    std::unordered_map<int16_t, std::array<CachedName, 2>> m_names;
+    std::unordered_map<int16_t, ListCache> m_lists;
+};
 
 std::string Measures(const NtvDrawnSystem &s)
 {
@@ -148,176 +315,394 @@ std::string Measures(const NtvDrawnSystem &s)
                                  : std::to_string(s.firstMeasure);
 }
 
+
+/* ---- the picture --------------------------------------------------------------- */
+
+/* XML text: the five characters XML reserves escaped, control characters left out. */
+std::string Escape(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default:
+            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t')
+                out += c;
+        }
+    }
+    return out;
+}
+
+/* A stretch of a name in one font and size; text in UTF-8. */
+struct Run {
+    std::string text;
+    std::string font;
+    int size = 0;
+};
+
+constexpr int kDefaultTextSize = 12;
+
+/* The runs of a raw text: ^font and ^size start a new run, ^flat and ^sharp draw their
+ * signs, the other tags draw what the listing shows or nothing. */
+std::vector<Run> Runs(const std::string &raw)
+{
+    std::vector<Run> runs(1);
+    runs.back().size = kDefaultTextSize;
+    const auto look = [&](std::string font, int size) {
+        if (!runs.back().text.empty()) {
+            runs.push_back(runs.back());
+            runs.back().text.clear();
+        }
+        runs.back().font = std::move(font);
+        runs.back().size = size;
+    };
+    ScanTags(
+        raw, [&](std::string_view text) { runs.back().text += NtvCodePage::ToUtf8(text); },
+        [&](const std::string &name, std::string_view argument) {
+            if (const char *c = TagCharacter(name, true)) {
+                runs.back().text += c;
+            } else if (name == "^font") {
+                std::string font(argument.substr(0, argument.find(',')));
+                font.erase(std::remove_if(font.begin(), font.end(), [](char c) { return c == '\'' || c == '"'; }),
+                           font.end());
+                look(NtvCodePage::ToUtf8(font), runs.back().size);
+            } else if (name == "^size") {
+                const int size = std::atoi(std::string(argument).c_str());
+                if (size > 0 && size <= 400)
+                    look(runs.back().font, size);
+            }
+        });
+    return runs;
+}
+
+/* About how wide a run is drawn: half its size per character. */
+int Width(const std::vector<Run> &runs)
+{
+    int width = 0;
+    for (const Run &r : runs) {
+        int characters = 0;
+        for (char c : r.text)
+            characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        width += characters * r.size / 2;
+    }
+    return width;
+}
+
+std::string FontFamily(const std::string &font)
+{
+    return font.empty() ? std::string("serif") : "'" + Escape(font) + "', serif";
+}
+
+/* Lays out and writes the picture: panels of systems, one under the other. */
+class SvgPainter {
+public:
+    explicit SvgPainter(std::ostream &out) : m_out(out) {}
+
+    /* Sizing, before Begin: each title and system that will be drawn. */
+    void SizeTitle() { m_height += kTitleHeight; }
+    void SizeSystem(const NtvDrawnSystem &s)
+    {
+        m_height += SystemHeight(s);
+        for (const NtvDrawnName &n : s.staves)
+            m_left = std::max(m_left, kMargin + Width(Runs(n.raw)) - n.position[0]);
+        for (const NtvDrawnName &g : s.groups)
+            m_left = std::max(m_left, kMargin + Width(Runs(g.raw)) - g.position[0]);
+    }
+
+    void Begin()
+    {
+        const int width = m_left + kStaffWidth + kMargin, height = m_height + 2 * kMargin;
+        m_out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
+              << "\" viewBox=\"0 0 " << width << " " << height << "\">\n"
+              << "  <rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+        m_y = kMargin;
+    }
+
+    void Title(const std::string &title)
+    {
+        m_out << "  <text x=\"" << kMargin << "\" y=\"" << m_y + 20
+              << "\" font-family=\"sans-serif\" font-size=\"17\" font-weight=\"bold\">" << Escape(title)
+              << "</text>\n";
+        m_y += kTitleHeight;
+    }
+
+    void System(const NtvDrawnSystem &s);
+
+    void End() { m_out << "</svg>\n"; }
+
+private:
+    static constexpr int kMargin = 20, kTitleHeight = 34, kCaptionHeight = 20, kNumbersHeight = 24;
+    static constexpr int kStaffWidth = 680, kLineGap = 6, kStaffHeight = 4 * kLineGap, kStaffStep = 50;
+    static constexpr int kSystemGap = 36, kBracketRight = 8, kBracketWidth = 4, kSubBracketStep = 8;
+    static constexpr int kMinimumLeft = 120;
+
+    static int SystemHeight(const NtvDrawnSystem &s)
+    {
+        const int count = static_cast<int>(s.staves.size());
+        return kCaptionHeight + kNumbersHeight + (count > 0 ? (count - 1) * kStaffStep + kStaffHeight : 0) +
+               kSystemGap;
+    }
+
+    void Caption(const NtvDrawnSystem &s);
+    void Name(const NtvDrawnName &n, int x, int middle, const char *kind);
+
+    std::ostream &m_out;
+    int m_left = kMinimumLeft;
+    int m_height = 0;
+    int m_y = 0;
+};
+
+void SvgPainter::Caption(const NtvDrawnSystem &s)
+{
+    std::string caption = "System " + std::to_string(s.number) + " \u00B7 measures " + std::to_string(s.firstMeasure);
+    if (s.end - 1 > s.firstMeasure)
+        caption += "\u2013" + std::to_string(s.end - 1);
+    if (!s.measureLabels.empty()) {
+        const std::string first = NtvCodePage::ToUtf8(s.measureLabels.front());
+        const std::string last = NtvCodePage::ToUtf8(s.measureLabels.back());
+        if (first != std::to_string(s.firstMeasure) || last != std::to_string(s.end - 1)) {
+            caption += ", numbered " + (first == last ? first : first + "\u2013" + last);
+            if (s.firstRegion != 0)
+                caption += " by measure number region " + std::to_string(s.firstRegion);
+        }
+    }
+    caption += " \u00B7 staff list " + std::to_string(s.list);
+    m_out << "    <text x=\"" << kMargin << "\" y=\"" << m_y + 13
+          << "\" font-family=\"sans-serif\" font-size=\"12\" fill=\"#555\">" << Escape(caption) << "</text>\n";
+}
+
+void SvgPainter::Name(const NtvDrawnName &n, int x, int middle, const char *kind)
+{
+    const std::vector<Run> runs = Runs(n.raw);
+    if (Width(runs) == 0)
+        return;
+    const Run &first = runs.front();
+    const int baseline = middle + first.size * 7 / 20 - n.position[1];
+    m_out << "    <text x=\"" << x + n.position[0] << "\" y=\"" << baseline << "\" text-anchor=\"end\" font-family=\""
+          << FontFamily(first.font) << "\" font-size=\"" << first.size << "\" " << kind << "=\"" << n.id << "\">";
+    for (const Run &r : runs) {
+        if (&r == &first || (r.font == first.font && r.size == first.size)) {
+            m_out << Escape(r.text);
+            continue;
+        }
+        m_out << "<tspan font-family=\"" << FontFamily(r.font) << "\" font-size=\"" << r.size << "\">"
+              << Escape(r.text) << "</tspan>";
+    }
+    m_out << "</text>\n";
+}
+
+void SvgPainter::System(const NtvDrawnSystem &s)
+{
+    const int count = static_cast<int>(s.staves.size());
+    const int left = m_left, right = m_left + kStaffWidth;
+    m_out << "  <g class=\"system\" data-system=\"" << s.number << "\">\n";
+    Caption(s);
+    const int top = m_y + kCaptionHeight + kNumbersHeight;
+    const auto staffTop = [&](int slot) { return top + (slot - 1) * kStaffStep; };
+
+    /* Staff lines, one path per staff. */
+    if (count > 0) {
+        m_out << "    <path fill=\"none\" stroke=\"black\" stroke-width=\"1\" shape-rendering=\"crispEdges\" d=\"";
+        for (int slot = 1; slot <= count; ++slot)
+            for (int l = 0; l < 5; ++l)
+                m_out << "M" << left << " " << staffTop(slot) + l * kLineGap << "H" << right;
+        m_out << "\"/>\n";
+    }
+    for (int slot = 1; slot <= count; ++slot)
+        Name(s.staves[static_cast<size_t>(slot - 1)], left, staffTop(slot) + 2 * kLineGap, "data-staff");
+
+    /* The groups that can be drawn, outer before inner: an inner group's bracket goes
+     * further left. A staff joins the next one's barline when a group holds both. */
+    std::vector<size_t> order;
+    for (size_t i = 0; i < s.groups.size(); ++i) {
+        const NtvDrawnName &g = s.groups[i];
+        if (g.firstSlot >= 1 && g.firstSlot <= g.lastSlot && g.lastSlot <= count)
+            order.push_back(i);
+    }
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const NtvDrawnName &x = s.groups[a], &y = s.groups[b];
+        return x.firstSlot != y.firstSlot ? x.firstSlot < y.firstSlot : x.lastSlot > y.lastSlot;
+    });
+    std::vector<int> joins(static_cast<size_t>(count) + 1, 0); /* running sum: slot joins slot + 1 */
+    std::vector<int16_t> open;                                 /* last slots of the enclosing groups */
+    for (size_t i : order) {
+        const NtvDrawnName &g = s.groups[i];
+        while (!open.empty() && open.back() < g.firstSlot)
+            open.pop_back();
+        const int depth = static_cast<int>(open.size());
+        open.push_back(g.lastSlot);
+        ++joins[static_cast<size_t>(g.firstSlot)];
+        --joins[static_cast<size_t>(g.lastSlot)];
+
+        const int y1 = staffTop(g.firstSlot), y2 = staffTop(g.lastSlot) + kStaffHeight;
+        if (depth == 0) {
+            /* A thick bracket whose ends curve out to the right, just left of the
+             * system's barline. */
+            const int x2 = left - kBracketRight, x1 = x2 - kBracketWidth;
+            const auto end = [&](int y, int up) {
+                m_out << "M" << x1 << " " << y << "C" << x1 + 1 << " " << y - 4 * up << " " << left - 4 << " "
+                      << y - 6 * up << " " << left << " " << y - 7 * up << "C" << left - 3 << " " << y - 4 * up
+                      << " " << x2 + 1 << " " << y - 2 * up << " " << x2 << " " << y << "Z";
+            };
+            m_out << "    <path fill=\"black\" d=\"M" << x1 << " " << y1 - 3 << "V" << y2 + 3 << "H" << x2 << "V"
+                  << y1 - 3 << "Z";
+            end(y1 - 3, 1);
+            end(y2 + 3, -1);
+            m_out << "\"/>\n";
+        } else {
+            /* A thin square bracket further left for a group inside another. */
+            const int x = left - kBracketRight - kBracketWidth - depth * kSubBracketStep;
+            m_out << "    <path fill=\"none\" stroke=\"black\" stroke-width=\"1.5\" d=\"M" << x + 5 << " " << y1 << "H"
+                  << x << "V" << y2 << "H" << x + 5 << "\"/>\n";
+        }
+        Name(g, left, (y1 + y2) / 2, "data-group");
+    }
+    for (int slot = 1; slot <= count; ++slot)
+        joins[static_cast<size_t>(slot)] += joins[static_cast<size_t>(slot - 1)];
+
+    if (count > 0) {
+        /* The system's barline joins every staff; the others break between groups, and
+         * each measure carries its number above the top staff. */
+        const int measures = s.end > s.firstMeasure ? s.end - s.firstMeasure : 1;
+        m_out << "    <path class=\"barlines\" fill=\"none\" stroke=\"black\" stroke-width=\"1.2\" shape-rendering=\"crispEdges\" d=\"";
+        if (count > 1)
+            m_out << "M" << left << " " << top << "V" << staffTop(count) + kStaffHeight;
+        for (int m = 1; m <= measures; ++m) {
+            const int x = left + kStaffWidth * m / measures;
+            for (int slot = 1; slot <= count;) {
+                int last = slot;
+                while (last < count && joins[static_cast<size_t>(last)] > 0)
+                    ++last;
+                m_out << "M" << x << " " << staffTop(slot) << "V" << staffTop(last) + kStaffHeight;
+                slot = last + 1;
+            }
+        }
+        m_out << "\"/>\n";
+        for (int m = 0; m < measures && m < static_cast<int>(s.measureLabels.size()); ++m)
+            m_out << "    <text x=\"" << left + kStaffWidth * m / measures + 6 << "\" y=\"" << top - 8
+                  << "\" font-family=\"serif\" font-size=\"13\" font-style=\"italic\" data-measure=\""
+                  << s.firstMeasure + m << "\">" << Escape(NtvCodePage::ToUtf8(s.measureLabels[static_cast<size_t>(m)]))
+                  << "</text>\n";
+    }
+    m_out << "  </g>\n";
+    m_y += SystemHeight(s);
+}
 } // namespace
+
+void NtvDrawing::ForEachSystem(const NtvHostDocument &doc, bool pageViewOfScore,
+                               const std::function<bool(const NtvDrawnSystem &)> &visit)
+{
+    Walker walker(doc, pageViewOfScore);
+    NtvDrawnSystem system;
+    for (int32_t number = 1; number < INT16_MAX; ++number) {
+        if (!walker.Read(static_cast<int16_t>(number), system) || !visit(system))
+            break;
+    }
+}
 
 std::vector<NtvDrawnSystem> NtvDrawing::Systems(const NtvHostDocument &doc, bool pageViewOfScore)
 {
     std::vector<NtvDrawnSystem> systems;
-    int16_t pageViewList = 0;
-    if (pageViewOfScore) {
-        if (const std::optional<Bytes> prefs = LoadRecord(doc, TAG_MISC_DOC_PREFS, {0}, kV09))
-            pageViewList = Get16(*prefs, 80);
-    }
-    for (int32_t number = 1; number < INT16_MAX; ++number) {
-        const std::optional<Bytes> rec = LoadRecord(doc, TAG_STAFF_SYSTEM, {static_cast<int16_t>(number), 0}, kV09);
-        if (!rec)
-            break;
-        NtvDrawnSystem s;
-        s.number = static_cast<int16_t>(number);
-        s.firstMeasure = Get16(*rec, 8);
-        s.end = Get16(*rec, 12);
-        const uint16_t flags = static_cast<uint16_t>(Get16(*rec, 10));
-        s.list = (flags & SYSTEM_FLAG_OWN_LIST) ? s.number : pageViewList;
-
-        bool full = number == 1;
-        if (!full && doc.HostVersion() >= NTV_VERSION_2011) {
-            if (const std::optional<Bytes> m = LoadRecord(doc, TAG_MEASURE, {s.firstMeasure, 0}, kV0A01)) {
-                full = (static_cast<uint16_t>(Get16(*m, 8)) & MEAS_FLAG1_FULL_NAMES) &&
-                       (static_cast<uint16_t>(Get16(*m, 10)) & MEAS_FLAG2_FULL_NAMES);
-            }
-        }
-        for (int32_t slot = 1; slot < INT16_MAX; ++slot) {
-            const int32_t staff = doc.SlotToInst(slot, s.list);
-            if (staff == 0)
-                break;
-            NtvDrawnName name;
-            StaffName(doc, static_cast<int16_t>(staff), s.firstMeasure, full, name);
-            name.firstSlot = name.lastSlot = static_cast<int16_t>(slot);
-            s.staves.push_back(name);
-        }
-        Groups(doc, s, full);
-        systems.push_back(std::move(s));
-    }
+    ForEachSystem(doc, pageViewOfScore, [&](const NtvDrawnSystem &s) {
+        systems.push_back(s);
+        return true;
+    });
     return systems;
+}
+
+void NtvDrawing::Text(const NtvDrawnSystem &s, std::ostream &out)
+{
+    char line[512];
+    out << "System " << s.number << " (measures " << Measures(s) << ", staff list " << s.list << ")\n";
+    for (const NtvDrawnName &n : s.staves) {
+        std::snprintf(line, sizeof line, "  staff %-4d %-28s %-6s at %d,%d\n", n.id,
+                      ("\"" + NtvCodePage::ToUtf8(n.name) + "\"").c_str(), n.full ? "full" : "abbr", n.position[0],
+                      n.position[1]);
+        out << line;
+    }
+    for (const NtvDrawnName &n : s.groups) {
+        std::snprintf(line, sizeof line, "  group %-4d %-28s %-6s at %d,%d  slots %d-%d\n", n.id,
+                      ("\"" + NtvCodePage::ToUtf8(n.name) + "\"").c_str(), n.full ? "full" : "abbr", n.position[0],
+                      n.position[1], n.firstSlot, n.lastSlot);
+        out << line;
+    }
 }
 
 std::string NtvDrawing::Text(const std::vector<NtvDrawnSystem> &systems)
 {
     std::ostringstream out;
-    char line[512];
-    for (const NtvDrawnSystem &s : systems) {
-        out << "System " << s.number << " (measures " << Measures(s) << ", staff list " << s.list << ")\n";
-        for (const NtvDrawnName &n : s.staves) {
-            std::snprintf(line, sizeof line, "  staff %-4d %-28s %-6s at %d,%d\n", n.id,
-                          ("\"" + NtvCodePage::ToUtf8(n.name) + "\"").c_str(), n.full ? "full" : "abbr",
-                          n.position[0], n.position[1]);
-            out << line;
-        }
-        for (const NtvDrawnName &n : s.groups) {
-            std::snprintf(line, sizeof line, "  group %-4d %-28s %-6s at %d,%d  slots %d-%d\n", n.id,
-                          ("\"" + NtvCodePage::ToUtf8(n.name) + "\"").c_str(), n.full ? "full" : "abbr",
-                          n.position[0], n.position[1], n.firstSlot, n.lastSlot);
-            out << line;
-        }
-    }
+    for (const NtvDrawnSystem &s : systems)
+        Text(s, out);
     return out.str();
+}
+
+void NtvDrawing::Svg(const std::vector<Panel> &panels, std::ostream &out)
+{
+    SvgPainter painter(out);
+    for (const Panel &panel : panels) {
+        if (!panel.title.empty())
+            painter.SizeTitle();
+        for (const NtvDrawnSystem &s : panel.systems)
+            painter.SizeSystem(s);
+    }
+    painter.Begin();
+    for (const Panel &panel : panels) {
+        if (!panel.title.empty())
+            painter.Title(panel.title);
+        for (const NtvDrawnSystem &s : panel.systems)
+            painter.System(s);
+    }
+    painter.End();
 }
 
 std::string NtvDrawing::Svg(const std::vector<Panel> &panels)
 {
-    /* Geometry in pixels. */
-    const int width = 960, margin = 20, titleHeight = 36, systemGap = 40, labelHeight = 22;
-    const int staffLeft = 340, staffRight = width - margin, lineGap = 6, staffStep = 48;
-    const int staffNameRight = 320, bracketX = 330, groupNameRight = 150;
-
-    std::ostringstream body;
-    int y = margin;
-    for (const Panel &panel : panels) {
-        if (!panel.title.empty()) {
-            body << "  <text x=\"" << margin << "\" y=\"" << y + 20
-                 << "\" font-size=\"18\" font-weight=\"bold\">" << Escape(panel.title) << "</text>\n";
-            y += titleHeight;
-        }
-        for (const NtvDrawnSystem &s : panel.systems) {
-            body << "  <g class=\"system\" data-system=\"" << s.number << "\">\n";
-            body << "    <text x=\"" << margin << "\" y=\"" << y + 14 << "\" font-size=\"12\" fill=\"#555\">System "
-                 << s.number << " - measures " << Measures(s) << " - staff list " << s.list << "</text>\n";
-            y += labelHeight;
-            const int top = y + 10;
-            const int count = static_cast<int>(s.staves.size());
-            for (int i = 0; i < count; ++i) {
-                const NtvDrawnName &n = s.staves[static_cast<size_t>(i)];
-                const int staffTop = top + i * staffStep;
-                for (int l = 0; l < 5; ++l)
-                    body << "    <line x1=\"" << staffLeft << "\" y1=\"" << staffTop + l * lineGap << "\" x2=\""
-                         << staffRight << "\" y2=\"" << staffTop + l * lineGap
-                         << "\" stroke=\"black\" stroke-width=\"1\"/>\n";
-                body << "    <text x=\"" << staffNameRight << "\" y=\"" << staffTop + 2 * lineGap + 4
-                     << "\" font-family=\"serif\" font-size=\"13\" text-anchor=\"end\""
-                     << (n.full ? "" : " font-style=\"italic\"") << " data-staff=\"" << n.id << "\">"
-                     << Escape(n.name) << "</text>\n";
-            }
-            if (count > 0) {
-                /* Barlines, with the number of each measure above it. */
-                const int measures = s.end > s.firstMeasure ? s.end - s.firstMeasure : 1;
-                const int bottom = top + (count - 1) * staffStep + 4 * lineGap;
-                for (int m = 0; m <= measures; ++m) {
-                    const int x = staffLeft + (staffRight - staffLeft) * m / measures;
-                    body << "    <line x1=\"" << x << "\" y1=\"" << top << "\" x2=\"" << x << "\" y2=\"" << bottom
-                         << "\" stroke=\"black\" stroke-width=\"1\"/>\n";
-                    if (m < measures)
-                        body << "    <text x=\"" << x + 3 << "\" y=\"" << top - 3
-                             << "\" font-size=\"9\" fill=\"#555\">" << s.firstMeasure + m << "</text>\n";
-                }
-            }
-            for (const NtvDrawnName &g : s.groups) {
-                if (g.firstSlot < 1 || g.lastSlot < g.firstSlot || g.lastSlot > count)
-                    continue;
-                const int y1 = top + (g.firstSlot - 1) * staffStep;
-                const int y2 = top + (g.lastSlot - 1) * staffStep + 4 * lineGap;
-                body << "    <path d=\"M " << bracketX + 6 << " " << y1 - 4 << " L " << bracketX << " " << y1 - 4
-                     << " L " << bracketX << " " << y2 + 4 << " L " << bracketX + 6 << " " << y2 + 4
-                     << "\" fill=\"none\" stroke=\"black\" stroke-width=\"3\"/>\n";
-                body << "    <text x=\"" << groupNameRight << "\" y=\"" << (y1 + y2) / 2 + 4
-                     << "\" font-family=\"serif\" font-size=\"14\" font-weight=\"bold\" text-anchor=\"end\""
-                     << (g.full ? "" : " font-style=\"italic\"") << " data-group=\"" << g.id << "\">"
-                     << Escape(g.name) << "</text>\n";
-            }
-            body << "  </g>\n";
-            y = top + (count > 0 ? (count - 1) * staffStep + 4 * lineGap : 0) + systemGap;
-        }
-    }
     std::ostringstream out;
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << y + margin
-        << "\" viewBox=\"0 0 " << width << " " << y + margin << "\">\n"
-        << "  <rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
-        << body.str() << "</svg>\n";
+    Svg(panels, out);
     return out.str();
+}
+
+void NtvDrawing::Svg(const NtvHostDocument &doc, bool pageViewOfScore, const std::string &title, std::ostream &out)
+{
+    SvgPainter painter(out);
+    if (!title.empty())
+        painter.SizeTitle();
+    ForEachSystem(doc, pageViewOfScore, [&](const NtvDrawnSystem &s) {
+        painter.SizeSystem(s);
+        return true;
+    });
+    painter.Begin();
+    if (!title.empty())
+        painter.Title(title);
+    ForEachSystem(doc, pageViewOfScore, [&](const NtvDrawnSystem &s) {
+        painter.System(s);
+        return static_cast<bool>(out);
+    });
+    painter.End();
 }
 
 std::string NtvDrawing::PlainText(const std::string &raw)
 {
-    std::string s = raw;
+    std::string plain;
     int nfx = 0;
-    size_t caret = s.find('^');
-    while (caret != std::string::npos) {
-        const size_t open = s.find('(', caret + 1);
-        const size_t close = open == std::string::npos ? std::string::npos : s.find(')', open + 1);
-        if (close == std::string::npos) {
-            caret = s.find('^', caret + 1);
-            continue;
-        }
-        std::string name = s.substr(caret, open - caret);
-        for (char &c : name)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        const std::string argument = s.substr(open + 1, close - open - 1);
-        std::string replacement;
-        if (name == "^sharp" || name == "^value" || name == "^control" || name == "^pass") {
-            replacement = "#";
-        } else if (name == "^flat") {
-            replacement = "b";
-        } else if (name == "^cprsym") {
-            replacement = "@";
-        } else if (name == "^nfx") {
-            const int bit = std::atoi(argument.c_str()) & 0x80;
-            if (bit != nfx) {
-                replacement = bit ? "<" : ">";
-                nfx = bit;
+    ScanTags(
+        raw, [&](std::string_view text) { plain += text; },
+        [&](const std::string &name, std::string_view argument) {
+            if (const char *c = TagCharacter(name, false)) {
+                plain += c;
+            } else if (name == "^nfx") {
+                const int bit = std::atoi(std::string(argument).c_str()) & 0x80;
+                if (bit != nfx) {
+                    plain += bit ? "<" : ">";
+                    nfx = bit;
+                }
             }
-        }
-        s.replace(caret, close - caret + 1, replacement);
-        caret = s.find('^', caret + replacement.size());
-    }
-    return s;
+        });
+    return plain;
 }

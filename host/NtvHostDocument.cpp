@@ -51,25 +51,67 @@ const Bytes *NtvHostDocument::TagStore::Find(uint64_t order) const
     return it == index.end() ? nullptr : &it->second->second;
 }
 
-Bytes *NtvHostDocument::TagStore::Find(uint64_t order)
+namespace {
+
+/* The slot index's key of a staff in a list. */
+uint32_t SlotKey(int16_t list, int16_t staff)
 {
-    const auto it = index.find(order);
-    return it == index.end() ? nullptr : &it->second->second;
+    return (static_cast<uint32_t>(static_cast<uint16_t>(list)) << 16) | static_cast<uint16_t>(staff);
+}
+
+} // namespace
+
+void NtvHostDocument::TagStore::Unslot(uint64_t order, const Bytes &entry)
+{
+    const int16_t inci = NtvHostKeys::Word(order, 1);
+    if (!slotIndexed || inci < 0)
+        return;
+    const auto it = slots.find(SlotKey(NtvHostKeys::Word(order, 0), Get16(entry, 0)));
+    if (it == slots.end())
+        return;
+    std::vector<int16_t> &incis = it->second;
+    const auto at = std::lower_bound(incis.begin(), incis.end(), inci);
+    if (at != incis.end() && *at == inci)
+        incis.erase(at);
+    if (incis.empty())
+        slots.erase(it);
+}
+
+void NtvHostDocument::TagStore::Slot(uint64_t order, const Bytes &entry)
+{
+    const int16_t inci = NtvHostKeys::Word(order, 1);
+    if (!slotIndexed || inci < 0)
+        return;
+    std::vector<int16_t> &incis = slots[SlotKey(NtvHostKeys::Word(order, 0), Get16(entry, 0))];
+    incis.insert(std::lower_bound(incis.begin(), incis.end(), inci), inci);
 }
 
 void NtvHostDocument::TagStore::Put(uint64_t order, Bytes data)
 {
-    if (Bytes *stored = Find(order)) {
-        *stored = std::move(data);
+    if (const auto found = index.find(order); found != index.end()) {
+        Bytes &stored = found->second->second;
+        Unslot(order, stored);
+        stored = std::move(data);
+        Slot(order, stored);
         return;
     }
     const auto node = ordered.emplace(order, std::move(data)).first;
     try {
         index.emplace(order, node);
+        Slot(order, node->second);
     } catch (...) {
-        ordered.erase(node); /* the two stay in step even when memory runs out */
+        index.erase(order); /* the three stay in step even when memory runs out */
+        ordered.erase(node);
         throw;
     }
+}
+
+void NtvHostDocument::TagStore::Assign(uint64_t order, const uint8_t *data, size_t size)
+{
+    Bytes &stored = index.at(order)->second;
+    Unslot(order, stored);
+    stored.assign(data, data + size);
+    Slot(order, stored);
 }
 
 bool NtvHostDocument::TagStore::Erase(uint64_t order)
@@ -77,9 +119,16 @@ bool NtvHostDocument::TagStore::Erase(uint64_t order)
     const auto it = index.find(order);
     if (it == index.end())
         return false;
+    Unslot(order, it->second->second);
     ordered.erase(it->second);
     index.erase(it);
     return true;
+}
+
+int16_t NtvHostDocument::TagStore::FirstInciOf(int16_t list, int16_t staff) const
+{
+    const auto it = slots.find(SlotKey(list, staff));
+    return it == slots.end() || it->second.empty() ? -1 : it->second.front();
 }
 
 const NtvHostDocument::TagMap *NtvHostDocument::Records(uint32_t tag) const
@@ -88,7 +137,12 @@ const NtvHostDocument::TagMap *NtvHostDocument::Records(uint32_t tag) const
     return it == m_records.end() ? nullptr : &it->second.ordered;
 }
 
-NtvHostDocument::TagStore &NtvHostDocument::RecordsForWrite(uint32_t tag) { return m_records[tag]; }
+NtvHostDocument::TagStore &NtvHostDocument::RecordsForWrite(uint32_t tag)
+{
+    TagStore &store = m_records[tag];
+    store.slotIndexed = tag == TAG_INSTRUMENT_USED;
+    return store;
+}
 
 const Bytes *NtvHostDocument::Stored(uint32_t tag, uint64_t order) const
 {
@@ -408,15 +462,25 @@ int32_t NtvHostDocument::Write(uint32_t tag, int16_t *keys, const void *buffer, 
     }
 
     const uint64_t order = NtvHostKeys::Order(tag, words);
-    Bytes *found = records.Find(order);
+    const Bytes *found = records.Find(order);
     const auto *bytes = static_cast<const uint8_t *>(buffer);
     if (found && access == Access::Plain) {
         /* Written in place: the record keeps its node, the journal its before-image. */
         Touch(storage, order);
-        found->assign(bytes, bytes + size);
+        records.Assign(order, bytes, static_cast<size_t>(size));
     } else {
         const Bytes *stored = (!found || replace) ? nullptr : found;
         Put(storage, order, Accept(tag, version, stored, bytes, size));
+    }
+    if (storage == TAG_SHAPE) {
+        /* The host keeps a shape's raw record beside it, marked as having a drawing, so
+         * a shape written by a module reads back from its record. */
+        const uint64_t raw = NtvHostKeys::Order(TAG_RAW_SHAPE, std::vector<int16_t>{words[0], 0});
+        if (!Stored(TAG_RAW_SHAPE, raw)) {
+            Bytes mark(sizeof(EDTRawShape), 0);
+            mark[0] = 1;
+            Put(TAG_RAW_SHAPE, raw, std::move(mark));
+        }
     }
     std::memcpy(keys, words, sizeof(int16_t) * static_cast<size_t>(count));
     return 1;
@@ -620,16 +684,13 @@ int32_t NtvHostDocument::InstToSlot(int32_t staff, int32_t list) const
 {
     if (list < INT16_MIN || list > INT16_MAX)
         return 0;
-    const TagMap *map = Records(TAG_INSTRUMENT_USED);
-    if (!map)
+    if (staff < INT16_MIN || staff > INT16_MAX)
         return 0;
-    const uint64_t first = NtvHostKeys::Order(TAG_INSTRUMENT_USED, std::vector<int16_t>{static_cast<int16_t>(list), 0});
-    const uint64_t last =
-        NtvHostKeys::Order(TAG_INSTRUMENT_USED, std::vector<int16_t>{static_cast<int16_t>(list), INT16_MAX});
-    for (auto it = map->lower_bound(first); it != map->end() && it->first <= last; ++it)
-        if (Get16(it->second, 0) == staff)
-            return 1 + NtvHostKeys::Word(it->first, 1);
-    return 0;
+    const auto it = m_records.find(TAG_INSTRUMENT_USED);
+    if (it == m_records.end())
+        return 0;
+    const int16_t inci = it->second.FirstInciOf(static_cast<int16_t>(list), static_cast<int16_t>(staff));
+    return inci < 0 ? 0 : 1 + inci;
 }
 
 /* ---- texts ---------------------------------------------------------------------- */

@@ -8,6 +8,10 @@
  * every walk over a range of keys, and in a hash index beside it, which serves the
  * exact-key calls (Load, Save over a record, Delete, journalling) in constant time.
  * So an edit costs in proportion to the records it touches, in any size of document.
+ * The staff-list entries (SOIu) also keep a slot index, (list, staff) to the entries
+ * that hold the staff, which answers InstToSlot without walking the list; every change
+ * of an entry (record calls, raw access, cancel, undo and redo) goes through the same
+ * store, which keeps the index in step.
  *
  * Two kinds of access:
  *  - the record calls (Load, Save, Create, Next, Previous, Delete) behave as the FX_
@@ -132,16 +136,29 @@ private:
     using TagMap = std::map<uint64_t, Bytes>;
 
     /* The records of one tag: ordered, and indexed by their order value. The index
-     * holds an iterator to every node of the ordered map (nodes never move). */
+     * holds an iterator to every node of the ordered map (nodes never move). Records
+     * change only through Put, Assign and Erase, so the slot index of a staff-list
+     * store follows every change. */
     struct TagStore {
         TagMap ordered;
         std::unordered_map<uint64_t, TagMap::iterator> index;
+        /* Staff-list entries only (slotIndexed): (list, staff) to the incis, ascending,
+         * of the entries at inci 0 and above that hold the staff. */
+        bool slotIndexed = false;
+        std::unordered_map<uint32_t, std::vector<int16_t>> slots;
 
         const Bytes *Find(uint64_t order) const;
-        Bytes *Find(uint64_t order);
         /* Replaces the record's bytes, or adds the record. */
         void Put(uint64_t order, Bytes data);
+        /* Writes size bytes over the record at order, which exists, in its own buffer. */
+        void Assign(uint64_t order, const uint8_t *data, size_t size);
         bool Erase(uint64_t order);
+        /* The lowest inci of the list whose entry holds the staff; -1 when none does. */
+        int16_t FirstInciOf(int16_t list, int16_t staff) const;
+
+    private:
+        void Unslot(uint64_t order, const Bytes &entry);
+        void Slot(uint64_t order, const Bytes &entry);
     };
 
     /* The ordered records of a tag; null when the tag has none stored. */

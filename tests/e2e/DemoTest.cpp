@@ -31,9 +31,19 @@ TEST_F(Demo, ShowsTheMiddleSystemBeforeAndAfter)
 
     const std::string picture = NtvE2E::ReadText(svg);
     EXPECT_EQ(picture.rfind("<?xml", 0), 0u);
-    EXPECT_NE(picture.find(">Cl. (Bb)</text>"), std::string::npos);
-    EXPECT_NE(picture.find(">Clarinet in Bb</text>"), std::string::npos);
+    EXPECT_NE(picture.find(">Cl. (B\u266D)</text>"), std::string::npos);
+    EXPECT_NE(picture.find(">Clarinet in B\u266D</text>"), std::string::npos);
     EXPECT_NE(picture.find(">Woodwinds</text>"), std::string::npos);
+}
+
+// The picture in the README is the one the demo draws now: `./run pictures` makes it again.
+TEST_F(Demo, TheCommittedPictureIsWhatTheDemoDraws)
+{
+    const std::string svg = Path("demo.svg");
+    auto result = RunProgram({"demo", "--svg", svg});
+    ASSERT_EQ(result.status, 0) << result;
+    EXPECT_TRUE(NtvE2E::ReadText(svg) == NtvE2E::ReadText(NTV_E2E_SOURCE_DIR "/docs/images/notavia-demo.svg"))
+        << "docs/images/notavia-demo.svg is not what notavia demo draws: run ./run pictures and commit the result";
 }
 
 // Without --svg the picture goes to build/ when there is one, else beside the caller.

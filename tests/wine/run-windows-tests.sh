@@ -112,6 +112,8 @@ for dir in "$ROOT"/tests/unit/*/; do
 done
 if compgen -G "$BIN/unit_*.exe" >/dev/null; then
   ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" || fail "unit suites"
+  # The fault sweep's counts of runs (its short form), from the log of that run.
+  grep -h "^fault sweep" "$BUILD/Testing/Temporary/LastTest.log" 2>/dev/null || true
 else
   echo "$PRESET: no unit suites built yet"
 fi

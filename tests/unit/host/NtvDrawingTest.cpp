@@ -1,13 +1,17 @@
 // What the host draws: the list each system shows, full or abbreviated names by system
-// and host version, positions (own or default), staff styles, plain text, SVG.
+// and host version, positions (own or default), staff styles, plain text, measure
+// labels, SVG.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/NtvDrawing.h"
 #include "host/NtvHost.h"
+#include "host/NtvMeasureLabels.h"
 #include "host/NtvScoreFile.h"
 #include "sdk/NtvRecords.h"
 #include "sdk/NtvVersion.h"
@@ -45,6 +49,13 @@ protected:
         std::vector<int32_t> ids;
         EXPECT_TRUE(NtvScoreFile::LoadText(host, text, "drawing.json", version, error, &ids)) << error;
         return *host.Document(ids.at(0));
+    }
+
+    static int16_t Read16(const Bytes &b, size_t offset)
+    {
+        int16_t v = 0;
+        std::memcpy(&v, b.data() + offset, 2);
+        return v;
     }
 
     static void SetFullNameBits(NtvHostDocument &doc, int16_t measure)
@@ -172,7 +183,22 @@ INSTANTIATE_TEST_SUITE_P(Tags, DrawingPlainText,
                                            PlainCase{"A^B", "A^B"}, PlainCase{"A^B(C", "A^B(C"},
                                            PlainCase{"^FONT(x)y", "y"}, PlainCase{"", ""}));
 
-TEST_F(Drawing, SvgDrawsEveryNameEscapedAndTheBrackets)
+/* The attribute of the first element that carries marker (an attribute and value). */
+std::string Attribute(const std::string &svg, const std::string &marker, const std::string &name)
+{
+    const size_t at = svg.find(marker);
+    if (at == std::string::npos)
+        return "(no " + marker + ")";
+    const size_t start = svg.rfind('<', at);
+    const size_t end = svg.find('>', at);
+    const std::string element = svg.substr(start, end - start);
+    std::smatch m;
+    if (!std::regex_search(element, m, std::regex(" " + name + "=\"([^\"]*)\"")))
+        return "(no " + name + ")";
+    return m[1];
+}
+
+TEST_F(Drawing, SvgDrawsEveryNameInItsFontSizeAndPlace)
 {
     const auto systems = NtvDrawing::Systems(Load(NTV_VERSION_1100), false);
     const std::string svg = NtvDrawing::Svg({{"A <title>", systems}});
@@ -180,10 +206,139 @@ TEST_F(Drawing, SvgDrawsEveryNameEscapedAndTheBrackets)
     EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
     EXPECT_NE(svg.find("A &lt;title&gt;"), std::string::npos);
     EXPECT_NE(svg.find(">Group &amp; Co</text>"), std::string::npos);
-    EXPECT_NE(svg.find(">Clarinet in Bb</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">Clarinet in B\u266D</text>"), std::string::npos) << "the flat tag draws the sign";
     EXPECT_NE(svg.find(">Timpani (style)</text>"), std::string::npos);
-    EXPECT_NE(svg.find("<path d=\"M "), std::string::npos);
     EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+
+    /* System 1: Violin I in its tags' font and size; Clarinet (no tags) at the defaults. */
+    const std::string s1 = svg.substr(svg.find("data-system=\"1\""), svg.find("data-system=\"2\"") - svg.find("data-system=\"1\""));
+    EXPECT_EQ(Attribute(s1, "data-staff=\"1\"", "font-size"), "12");
+    EXPECT_EQ(Attribute(s1, "data-staff=\"1\"", "font-family"), "'Arial', serif");
+    EXPECT_EQ(Attribute(s1, "data-staff=\"2\"", "font-family"), "serif");
+    /* System 3: the style's size; positions -33 (own) and -10 (default) end the names 23 apart. */
+    const std::string s3 = svg.substr(svg.find("data-system=\"3\""));
+    EXPECT_EQ(Attribute(s3, "data-staff=\"3\"", "font-size"), "9");
+    const int own = std::stoi(Attribute(s3, "data-staff=\"2\"", "x"));
+    const int byDefault = std::stoi(Attribute(s3, "data-staff=\"1\"", "x"));
+    EXPECT_EQ(byDefault - own, 23);
+    /* The group's full name at its own -70, its abbreviated one at the default -50. */
+    EXPECT_EQ(std::stoi(Attribute(s1, "data-group=\"1\"", "x")) - std::stoi(Attribute(s3, "data-group=\"1\"", "x")),
+              -20);
 }
+
+TEST_F(Drawing, SvgDecodesTheHostsCodePageAndDrawsSizeChangesInsideAName)
+{
+    NtvHostDocument &doc = Load(NTV_VERSION_1100, R"json({ "measures": 1, "staves": [ { "id": 1, "full": "x" } ] })json");
+    /* The staff's full name as the host keeps it: Windows-1252 bytes. */
+    const int16_t block = Read16(*doc.RawGet(TAG_STAFF, {1, 0}), 30);
+    const int16_t raw = Read16(*doc.RawGet(TAG_TEXT_BLOCK, {block, 0}), 0);
+    const std::string text = "^size(14)Fl\xFBte ^size(9)& <piccolo>^sharp()";
+    doc.RawPut(doc.TextBlockRawTag(block), {raw}, text.c_str(), text.size() + 1);
+    const auto systems = NtvDrawing::Systems(doc, false);
+    ASSERT_EQ(systems[0].staves[0].name, "Fl\xFBte & <piccolo>#");
+    const std::string svg = NtvDrawing::Svg({{"", systems}});
+    EXPECT_NE(svg.find("font-size=\"14\" data-staff=\"1\">Fl\u00FBte <tspan font-family=\"serif\" "
+                       "font-size=\"9\">&amp; &lt;piccolo&gt;\u266F</tspan></text>"),
+              std::string::npos)
+        << svg;
+}
+
+/* The (top, bottom) of each barline segment drawn at x, in the system's barline path. */
+std::vector<std::pair<int, int>> BarlineAt(const std::string &svg, int x)
+{
+    std::vector<std::pair<int, int>> segments;
+    const std::string d = Attribute(svg, "class=\"barlines\"", "d");
+    const std::regex move("M" + std::to_string(x) + " (\\d+)V(\\d+)");
+    for (auto it = std::sregex_iterator(d.begin(), d.end(), move); it != std::sregex_iterator(); ++it)
+        segments.emplace_back(std::stoi((*it)[1]), std::stoi((*it)[2]));
+    return segments;
+}
+
+// Barlines run through the staves of a group and break between groups; a staff in no
+// group has its own; a group inside another adds no break. The system's first line
+// joins every staff.
+TEST_F(Drawing, BarlinesBreakBetweenGroups)
+{
+    const auto systems = NtvDrawing::Systems(Load(NTV_VERSION_1100, R"json({ "measures": 2, "measuresPerSystem": 2,
+      "staves": [ { "id": 1, "full": "A" }, { "id": 2, "full": "B" }, { "id": 3, "full": "C" },
+                  { "id": 4, "full": "D" }, { "id": 5, "full": "E" } ],
+      "groups": [ { "first": 1, "last": 3, "full": "G" }, { "first": 2, "last": 3, "full": "Inner" },
+                  { "first": 4, "last": 4, "full": "Alone" } ] })json"),
+                                             false);
+    const std::string svg = NtvDrawing::Svg({{"", systems}});
+    const int left = std::stoi(Attribute(svg, "data-measure=\"1\"", "x")) - 6;
+    const int middle = std::stoi(Attribute(svg, "data-measure=\"2\"", "x")) - 6;
+    const auto tops = [&](int staff) { return std::stoi(Attribute(svg, "data-staff=\"" + std::to_string(staff) + "\"", "y")); };
+    ASSERT_LT(tops(1), tops(2));
+
+    const auto first = BarlineAt(svg, left);
+    ASSERT_EQ(first.size(), 1u) << svg;
+    const auto bar = BarlineAt(svg, middle);
+    ASSERT_EQ(bar.size(), 3u) << "staves 1-3, staff 4, staff 5: " << svg;
+    EXPECT_EQ(bar[0].first, first[0].first);
+    EXPECT_EQ(bar[2].second, first[0].second);
+    EXPECT_LT(bar[0].second, bar[1].first);
+    EXPECT_LT(bar[1].second, bar[2].first);
+    /* Staff 4's own segment lies between the names of staves 3 and 5. */
+    EXPECT_GT(bar[1].first, tops(3));
+    EXPECT_LT(bar[1].second, tops(5));
+}
+
+// The picture of a document written a system at a time is the picture of its systems.
+TEST_F(Drawing, StreamedPictureIsThePictureOfTheSystems)
+{
+    NtvHostDocument &doc = Load(NTV_VERSION_1100);
+    std::ostringstream streamed;
+    NtvDrawing::Svg(doc, true, "score", streamed);
+    EXPECT_EQ(streamed.str(), NtvDrawing::Svg({{"score", NtvDrawing::Systems(doc, true)}}));
+}
+
+// Measures carry the labels of their regions; the caption says which region numbers them.
+TEST_F(Drawing, MeasuresShowTheirRegionsLabels)
+{
+    NtvHostDocument &doc = Load(NTV_VERSION_1100, R"json({ "measures": 8, "measuresPerSystem": 4,
+      "staves": [ { "id": 1, "full": "A", "abbrev": "a" } ],
+      "measureNumberRegions": [ { "first": 1, "last": 4 }, { "first": 5, "prefix": "m", "suffix": "&" } ] })json");
+    const auto systems = NtvDrawing::Systems(doc, false);
+    ASSERT_EQ(systems.size(), 2u);
+    EXPECT_EQ(systems[1].measureLabels, (std::vector<std::string>{"m1&", "m2&", "m3&", "m4&"}));
+    EXPECT_EQ(systems[1].firstRegion, 2);
+    const std::string svg = NtvDrawing::Svg({{"", systems}});
+    EXPECT_NE(svg.find("data-measure=\"5\">m1&amp;</text>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("numbered m1&amp;\u2013m4&amp; by measure number region 2"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("data-measure=\"1\">1</text>"), std::string::npos) << svg;
+}
+
+struct LabelCase {
+    const char *region; /* a measure number region of the score file, over measures 1 to 60 */
+    int16_t measure;
+    const char *label;
+};
+
+class DrawingLabels : public Drawing, public ::testing::WithParamInterface<LabelCase> {};
+
+TEST_P(DrawingLabels, FollowTheRegionsCounting)
+{
+    const std::string score = std::string(R"json({ "measures": 70, "staves": [ { "id": 1, "full": "A" } ],
+      "measureNumberRegions": [ )json") + GetParam().region + ", { \"first\": 30, \"offset\": 99 } ] }";
+    const NtvMeasureLabels labels(Load(NTV_VERSION_1100, score));
+    EXPECT_EQ(labels.Label(GetParam().measure), GetParam().label);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regions, DrawingLabels,
+    ::testing::Values(LabelCase{R"({ "first": 1, "last": 60, "offset": 9 })", 5, "14"},
+                      LabelCase{R"({ "first": 3, "last": 60 })", 2, "2"} /* in no region */,
+                      LabelCase{R"({ "first": 3, "last": 20 })", 30, "100"} /* the later region */,
+                      LabelCase{R"({ "first": 1, "last": 60 })", 40, "40"} /* the first region wins */,
+                      LabelCase{R"({ "first": 1, "last": 60, "base": 26, "startChar": "a", "zeroBased": false })", 26,
+                                "z"},
+                      LabelCase{R"({ "first": 1, "last": 60, "base": 26, "startChar": "a", "zeroBased": false })", 27,
+                                "aa"},
+                      LabelCase{R"({ "first": 1, "last": 60, "base": 26, "startChar": "a", "zeroBased": false,
+                                     "repeated": true })",
+                                53, "aaa"},
+                      LabelCase{R"({ "first": 1, "last": 60, "base": 2, "prefix": "[", "suffix": "]" })", 6, "[110]"},
+                      LabelCase{R"({ "first": 10, "last": 60, "offset": -5, "prefix": "m" })", 11, "m-3"}));
 
 } // namespace

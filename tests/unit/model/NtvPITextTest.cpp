@@ -285,6 +285,8 @@ protected:
     int16_t CacheTextWithShape(NtvPIScoreCache &cache, const std::string &raw, uint8_t shapeByte)
     {
         Host().SetCurrentDocument(m_other);
+        /* A raw record with a stored drawing, so the shape is read from its record. */
+        Other().RawPut(TAG_RAW_SHAPE, {shapeByte, 0}, Bytes(12, 1));
         Other().RawPut(TAG_SHAPE, {shapeByte, 0}, Bytes(70, shapeByte));
         const int16_t number = Other().AddTextBlock(raw);
         NtvPIText text(TAG_RAW_TEXT_BL, number, 1);

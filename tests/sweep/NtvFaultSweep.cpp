@@ -1,0 +1,192 @@
+/*
+ * The fault sweep: a pick on every host generation, repeated with the k-th call of
+ * each record function and of the edit and dialog functions failing, for every k the
+ * pick reaches, and once with each host function missing. Every run must be sound
+ * (sweep::Problems). The counts of runs are printed.
+ *
+ * NTV_SWEEP_SHORT=1 (the Windows builds under Wine, where a pick takes seconds) sweeps
+ * two generations with one selection each, every fifth k, and every third missing
+ * function on the newest generation only.
+ */
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/NtvRegistryFile.h"
+#include "app/NtvRegistrySession.h"
+#include "host/NtvHost.h"
+#include "sdk/NtvRecords.h"
+#include "tests/sweep/NtvSweepPick.h"
+#ifndef _WIN32
+#include "winapi/NtvWinStandIn.h"
+#endif
+
+namespace {
+
+/* The host functions whose failure is swept call by call. */
+const char *const kSwept[] = {"FX_LoadEData",   "FX_SaveEData",      "FX_CreateEData",
+                              "FX_DeleteEData", "FX_NextEData",      "FX_PreviousEData",
+                              "FX_StartNotaviaEdit", "FX_EndNotaviaEdit", "FX_Dialog"};
+
+/*
+ * Faults the module shows today and that work in progress mends; each such run is
+ * counted and printed as expected to fail, not failed. Empty: every run must pass.
+ * (A case listed here that passes is printed too, so the entry can go.)
+ */
+bool ExpectedToFailForNow(uint32_t, const std::string &, int32_t)
+{
+    return false;
+}
+
+bool ShortForm()
+{
+    const char *value = std::getenv("NTV_SWEEP_SHORT");
+    return value && *value && std::string(value) != "0";
+}
+
+struct Tally {
+    int runs = 0, expected = 0, expectedButPassed = 0;
+};
+
+/* Runs the pick and fails the test on each problem, unless the case is listed as
+ * expected to fail for now. Answers what the pick sent back. */
+sweep::Checked Check(uint32_t version, const std::string &select, const std::string &what, int32_t k,
+                     const NtvPickOptions &options, Tally &tally)
+{
+    const sweep::Checked checked = sweep::PickChecked(version, options, select);
+    ++tally.runs;
+    const std::string at = sweep::Hex(version) + ", measure " + select + ", " + what +
+                           (k > 0 ? " failing at call " + std::to_string(k) : "");
+    if (ExpectedToFailForNow(version, what, k)) {
+        if (checked.problems.empty()) {
+            ++tally.expectedButPassed;
+            std::printf("  listed as expected to fail, but passes: %s\n", at.c_str());
+        } else {
+            ++tally.expected;
+        }
+        return checked;
+    }
+    for (const std::string &p : checked.problems)
+        ADD_FAILURE() << at << ": " << p;
+    return checked;
+}
+
+class SweepTest : public ::testing::Test {
+protected:
+    /* The module's settings start empty, and the user's own are never touched: on POSIX
+     * a fresh registry file; on Windows (a Wine prefix of the suite's own) the key goes. */
+    void SetUp() override
+    {
+#ifdef _WIN32
+        NtvRegistryFile::DeleteRegistry(NtvRegistrySession::kModuleRoot);
+#else
+        NtvWinUseTemporaryRegistry();
+#endif
+    }
+    void TearDown() override { NtvHost::Get().Reset(); }
+};
+
+class FaultSweep : public SweepTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(FaultSweep, EveryRunEndsSound)
+{
+    const uint32_t version = GetParam();
+    const bool shortForm = ShortForm();
+    const int32_t stride = shortForm ? 5 : 1;
+    Tally tally;
+
+    int32_t calls = 0;
+    std::string countText;
+    // Measure 5 begins a system; measure 6 makes the module ask first.
+    std::vector<std::string> selections = {"5", "6"};
+    if (shortForm)
+        selections = {version == sweep::Generations().back() ? "6" : "5"};
+    for (const std::string &select : selections) {
+        // The pick without a fault first: it is the measure of the rest.
+        const std::map<std::string, int32_t> counts = Check(version, select, "no fault", 0, {}, tally).calls;
+        countText += " measure " + select + ":";
+        for (const auto &[name, n] : counts) {
+            calls += n;
+            countText += " " + name + "=" + std::to_string(n);
+        }
+        for (const char *name : kSwept) {
+            auto it = counts.find(name);
+            const int32_t n = it == counts.end() ? 0 : it->second;
+            for (int32_t k = 1; k <= n; k += stride) {
+                NtvPickOptions options;
+                options.faults = {{name, k}};
+                Check(version, select, name, k, options, tally);
+            }
+        }
+        if (shortForm && version != sweep::Generations().back())
+            continue;
+        for (int fn = 0; fn < static_cast<int>(NtvHostFunction::Count); fn += shortForm ? 3 : 1) {
+            const std::string name = NtvHost::FunctionName(static_cast<NtvHostFunction>(fn));
+            NtvPickOptions options;
+            options.missing = {name};
+            if (name == "FX_CancelNotaviaEdit") {
+                // Without it the module cannot cancel; the host cancels what is left
+                // open. The run must only end cleanly.
+                const sweep::Checked checked = sweep::PickChecked(version, options, select);
+                ++tally.runs;
+                for (const std::string &p : checked.problems)
+                    EXPECT_NE(0u, p.rfind("the pick", 0)) << sweep::Hex(version) << " without " << name << ": " << p;
+                continue;
+            }
+            Check(version, select, name + " missing", 0, options, tally);
+        }
+    }
+    std::printf("fault sweep %s: %d runs (%d host calls in the plain picks;%s)%s\n", sweep::Hex(version).c_str(),
+                tally.runs, calls, countText.c_str(), shortForm ? ", short form" : "");
+    if (tally.expected || tally.expectedButPassed)
+        std::printf("fault sweep %s: %d runs expected to fail for now, %d of those listed pass\n",
+                    sweep::Hex(version).c_str(), tally.expected, tally.expectedButPassed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, FaultSweep,
+                         ::testing::ValuesIn(ShortForm() ? std::vector<uint32_t>{0x0C000000, 0x11000000}
+                                                         : sweep::Generations()),
+                         [](const ::testing::TestParamInfo<uint32_t> &info) { return sweep::Hex(info.param); });
+
+} // namespace
+
+namespace {
+
+/* The reference check finds what it is for: the fixture holds every record it refers
+ * to, on every generation, and loses a name's text block, a style or a staff list. */
+TEST_F(SweepTest, TheReferenceCheckFindsTheRecordsAScoreLacks)
+{
+    for (uint32_t version : sweep::Generations()) {
+        const sweep::Dump fixture = sweep::FixtureRecords(version);
+        EXPECT_EQ(std::vector<std::string>{}, sweep::MissingReferences(fixture)) << sweep::Hex(version);
+        struct Loss {
+            uint32_t tag;
+            const char *finding;
+        };
+        for (const Loss &loss : {Loss{TAG_TEXT_BLOCK, "names text block"}, Loss{TAG_INSTRUMENT_USED, "staff list"},
+                                 Loss{TAG_RAW_TEXT_BL, "holds raw text"}}) {
+            sweep::Dump damaged = fixture;
+            for (auto it = damaged.begin(); it != damaged.end();)
+                it = it->first.first == loss.tag ? damaged.erase(it) : std::next(it);
+            const std::vector<std::string> found = sweep::MissingReferences(damaged);
+            EXPECT_TRUE(std::any_of(found.begin(), found.end(),
+                                    [&](const std::string &f) { return f.find(loss.finding) != std::string::npos; }))
+                << sweep::Hex(version) << " without " << sweep::Hex(loss.tag);
+        }
+        sweep::Dump styleless = fixture;
+        std::erase_if(styleless, [](const auto &record) {
+            return record.first.first == TAG_STAFF_STYLE || record.first.first == TAG_STAFF_STYLE_2003;
+        });
+        const std::vector<std::string> found = sweep::MissingReferences(styleless);
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(),
+                                [](const std::string &f) { return f.find("assigns style") != std::string::npos; }))
+            << sweep::Hex(version);
+    }
+}
+
+} // namespace

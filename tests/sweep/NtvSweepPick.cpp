@@ -1,0 +1,331 @@
+#include "tests/sweep/NtvSweepPick.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <set>
+
+#include "app/NtvSelectionSpec.h"
+#include "host/NtvDrawing.h"
+#include "host/NtvHost.h"
+#include "host/NtvScoreFile.h"
+#include "sdk/NtvRecords.h"
+
+#ifndef _WIN32
+#include "winapi/NtvWinRegistry.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#if defined(__has_include)
+#if __has_include(<sanitizer/lsan_interface.h>) && defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define NTV_SWEEP_LEAK_CHECK 1
+#endif
+#endif
+#endif
+
+namespace sweep {
+
+namespace {
+
+const char *const kFixture = R"json({
+  "measures": 12,
+  "measuresPerSystem": 4,
+  "fonts": [ { "number": 1, "name": "Times" } ],
+  "staves": [ { "id": 1, "full": "Flute", "abbrev": "Fl." }, { "id": 2, "full": "Oboe", "abbrev": "Ob." },
+              { "id": 3, "full": "Violin", "abbrev": "Vln." }, { "id": 4, "full": "Cello", "abbrev": "Vc." } ],
+  "groups": [ { "first": 1, "last": 2, "full": "Winds", "abbrev": "Ww." },
+              { "first": 3, "last": 4, "full": "Strings", "abbrev": "Str." } ],
+  "measureNumberRegions": [ { "first": 1, "last": 12 } ],
+  "styles": [ { "id": 1, "name": "Tacet", "full": "Flute tacet", "abbrev": "Fl. t." } ],
+  "assignments": [ { "staff": 1, "style": 1, "from": 5, "to": 8 } ]
+})json";
+
+Dump DumpOf(const NtvHostDocument &doc)
+{
+    Dump dump;
+    doc.RawForEach([&](uint32_t tag, const std::vector<int16_t> &keys, const std::vector<uint8_t> &data) {
+        dump[{tag, keys}] = data;
+    });
+    return dump;
+}
+
+/* Opens the fixture at version in a fresh host, with select selected. */
+NtvHostDocument &OpenFixture(NtvHost &host, uint32_t version, const std::string &select)
+{
+    host.Reset();
+    std::string error;
+    std::vector<int32_t> ids;
+    if (!NtvScoreFile::LoadText(host, kFixture, "fixture.json", version, error, &ids))
+        throw std::runtime_error("the fixture does not load: " + error);
+    NtvHostDocument &doc = *host.Document(ids.at(0));
+    doc.SetSelection(NtvSelectionSpec::Parse(select).ToRegion(doc.MeasureCount(),
+                                                            static_cast<int16_t>(doc.StaffList(0).size())));
+    return doc;
+}
+
+uint16_t Word(const std::vector<uint8_t> &data, size_t offset)
+{
+    if (offset + 2 > data.size())
+        return 0;
+    return static_cast<uint16_t>(data[offset] | data[offset + 1] << 8);
+}
+
+} // namespace
+
+const std::vector<uint32_t> &Generations()
+{
+    static const std::vector<uint32_t> all = {0x07000000, 0x0A000000, 0x0C000000, 0x0E000000,
+                                              0x0F000000, 0x10000000, 0x11000000};
+    return all;
+}
+
+std::string Hex(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", value);
+    return text;
+}
+
+Run Pick(uint32_t version, const NtvPickOptions &given, const std::string &select)
+{
+    NtvHost &host = NtvHost::Get();
+    NtvHostDocument &doc = OpenFixture(host, version, select);
+    NtvPickOptions options = given;
+    options.hostVersion = version;
+    options.answer = NtvPickOptions::Answer::Yes;
+    Run run;
+    run.before = DumpOf(doc);
+    try {
+        run.outcome = NtvPick::Run(host, options);
+    } catch (const std::exception &e) {
+        run.threw = true;
+        run.error = e.what();
+    }
+    while (host.TakeAction()) {
+    }
+    if (NtvHostDocument *current = host.Document(host.NextDocument(0)))
+        run.after = DumpOf(*current);
+    return run;
+}
+
+Dump FixtureRecords(uint32_t version)
+{
+    NtvHost &host = NtvHost::Get();
+    const Dump records = DumpOf(OpenFixture(host, version, "5"));
+    host.Reset();
+    return records;
+}
+
+std::vector<std::string> MissingReferences(const Dump &records)
+{
+    std::set<std::pair<uint32_t, int16_t>> held; // tag and first key
+    std::set<int16_t> rawTexts, lists;
+    for (const auto &[key, data] : records) {
+        held.insert({key.first, key.second.empty() ? 0 : key.second[0]});
+        if ((key.first & 0xFFFF0000u) == TAG_RAW_TEXT_HIGH && !key.second.empty())
+            rawTexts.insert(key.second[0]);
+        if (key.first == TAG_INSTRUMENT_USED && !key.second.empty())
+            lists.insert(key.second[0]);
+    }
+    std::vector<std::string> missing;
+    auto where = [](const std::pair<uint32_t, std::vector<int16_t>> &key) {
+        std::string text = Hex(key.first);
+        for (int16_t k : key.second)
+            text += " " + std::to_string(k);
+        return text;
+    };
+    auto needTextBlock = [&](const std::pair<uint32_t, std::vector<int16_t>> &key, uint16_t number) {
+        if (number != 0 && !held.count({TAG_TEXT_BLOCK, static_cast<int16_t>(number)}))
+            missing.push_back(where(key) + " names text block " + std::to_string(number));
+    };
+    for (const auto &[key, data] : records) {
+        switch (key.first) {
+        case TAG_STAFF:
+        case TAG_STAFF_STYLE:
+        case TAG_STAFF_STYLE_2003:
+            needTextBlock(key, Word(data, 30));
+            needTextBlock(key, Word(data, 32));
+            break;
+        case TAG_STAFF_GROUP:
+            needTextBlock(key, Word(data, 4));
+            needTextBlock(key, Word(data, 22));
+            if (!key.second.empty() && !lists.count(key.second[0]))
+                missing.push_back(where(key) + " is a group of staff list " + std::to_string(key.second[0]));
+            break;
+        case TAG_TEXT_BLOCK:
+            if (const int16_t raw = static_cast<int16_t>(Word(data, 0)); raw != 0 && !rawTexts.count(raw))
+                missing.push_back(where(key) + " holds raw text " + std::to_string(raw));
+            break;
+        case TAG_STYLE_ASSIGN:
+            if (const int16_t style = static_cast<int16_t>(Word(data, 0));
+                !held.count({TAG_STAFF_STYLE, style}) && !held.count({TAG_STAFF_STYLE_2003, style}))
+                missing.push_back(where(key) + " assigns style " + std::to_string(style));
+            break;
+        default:
+            break;
+        }
+    }
+    return missing;
+}
+
+std::vector<std::string> Problems(const Run &run, uint32_t version)
+{
+    std::vector<std::string> problems;
+    if (run.threw) {
+        problems.push_back("the pick threw: " + run.error);
+        return problems;
+    }
+    const NtvPickOutcome &o = run.outcome;
+    if (o.alerts.size() > 1)
+        problems.push_back(std::to_string(o.alerts.size()) + " messages");
+    if (o.result == 0) {
+        if (run.after != run.before)
+            problems.push_back("result 0, but the records changed");
+        return problems;
+    }
+    if (o.result != 1) {
+        problems.push_back("result " + std::to_string(o.result));
+        return problems;
+    }
+    if (o.leftOpen || o.editState != "ended")
+        problems.push_back("result 1, but the edit was " + (o.leftOpen ? std::string("left open") : o.editState));
+
+    // The score as saved reloads, draws, and refers only to records it holds.
+    NtvHost &host = NtvHost::Get();
+    const std::string saved = NtvScoreFile::SaveText(host);
+    host.Reset();
+    std::string error;
+    std::vector<int32_t> ids;
+    if (!NtvScoreFile::LoadText(host, saved, "saved.json", version, error, &ids)) {
+        problems.push_back("the saved score does not reload: " + error);
+        return problems;
+    }
+    const NtvHostDocument &doc = *host.Document(ids.at(0));
+    try {
+        if (NtvDrawing::Systems(doc, false).empty())
+            problems.push_back("the saved score draws no system");
+    } catch (const std::exception &e) {
+        problems.push_back(std::string("the saved score does not draw: ") + e.what());
+    }
+    for (const std::string &m : MissingReferences(DumpOf(doc)))
+        problems.push_back("the saved score lacks a record: " + m);
+    return problems;
+}
+
+namespace {
+
+Checked CheckHere(uint32_t version, const NtvPickOptions &options, const std::string &select)
+{
+    Checked checked;
+    const Run run = Pick(version, options, select);
+    checked.questions = run.outcome.questions.size();
+    NtvHost &host = NtvHost::Get();
+    for (int fn = 0; fn < static_cast<int>(NtvHostFunction::Count); ++fn) {
+        const auto function = static_cast<NtvHostFunction>(fn);
+        if (int32_t n = host.CallCount(function); n > 0)
+            checked.calls[NtvHost::FunctionName(function)] = n;
+    }
+    checked.problems = Problems(run, version);
+#ifndef _WIN32
+    checked.registryCalls = NtvWinRegistry::Get().CallCounts();
+#endif
+    host.Reset();
+    return checked;
+}
+
+#ifndef _WIN32
+/* Lines of "P text", "C name count" and "Q count" through a pipe. */
+void WriteAll(int fd, const std::string &text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0)
+            return;
+        done += static_cast<size_t>(n);
+    }
+}
+#endif
+
+} // namespace
+
+Checked PickChecked(uint32_t version, const NtvPickOptions &options, const std::string &select)
+{
+#ifdef _WIN32
+    return CheckHere(version, options, select);
+#else
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return Checked{{"no pipe for the pick's process"}, {}, {}, 0};
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return Checked{{"the pick's process could not start"}, {}, {}, 0};
+    if (child == 0) {
+        ::close(fds[0]);
+        ::alarm(60);
+        const Checked checked = CheckHere(version, options, select);
+        std::string text;
+        for (const std::string &p : checked.problems) {
+            std::string line = p;
+            for (char &c : line)
+                if (c == '\n')
+                    c = ' ';
+            text += "P " + line + "\n";
+        }
+        for (const auto &[name, n] : checked.calls)
+            text += "C " + name + " " + std::to_string(n) + "\n";
+        for (const auto &[name, n] : checked.registryCalls)
+            text += "R " + name + " " + std::to_string(n) + "\n";
+        text += "Q " + std::to_string(checked.questions) + "\n";
+#ifdef NTV_SWEEP_LEAK_CHECK
+        if (__lsan_do_recoverable_leak_check())
+            text += "P the pick leaked memory (the report is above)\n";
+#endif
+        WriteAll(fds[1], text);
+        ::close(fds[1]);
+        std::fflush(nullptr);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    Checked checked;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.rfind("P ", 0) == 0) {
+            checked.problems.push_back(line.substr(2));
+        } else if (line.rfind("C ", 0) == 0 || line.rfind("R ", 0) == 0) {
+            const size_t space = line.rfind(' ');
+            (line[0] == 'C' ? checked.calls : checked.registryCalls)[line.substr(2, space - 2)] =
+                std::stoi(line.substr(space + 1));
+        } else if (line.rfind("Q ", 0) == 0) {
+            checked.questions = static_cast<size_t>(std::stoul(line.substr(2)));
+        }
+    }
+    if (WIFSIGNALED(status))
+        checked.problems.push_back(WTERMSIG(status) == SIGALRM ? std::string("the pick hung (60 s)")
+                                                                : "the pick's process died of signal " +
+                                                                      std::to_string(WTERMSIG(status)));
+    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        checked.problems.push_back("the pick's process ended with status " + std::to_string(WEXITSTATUS(status)) +
+                                   " (a sanitizer report is above)");
+    return checked;
+#endif
+}
+
+} // namespace sweep

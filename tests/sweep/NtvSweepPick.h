@@ -1,0 +1,70 @@
+/*
+ * One pick of the sweeps: the fixture score opened fresh in the host stand-in at a
+ * host version, a measure selected, the pick made as the host program makes it (with
+ * its faults and missing functions), and what a sound pick must leave behind checked.
+ *
+ * The fixture: four staves in two named groups, a measure number region, a staff
+ * style with names of its own and an assignment of it.
+ */
+#ifndef NTV_TESTS_SWEEP_NTVSWEEPPICK_H
+#define NTV_TESTS_SWEEP_NTVSWEEPPICK_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/NtvPick.h"
+
+namespace sweep {
+
+/* Every stored record of a document, by tag and keys. */
+using Dump = std::map<std::pair<uint32_t, std::vector<int16_t>>, std::vector<uint8_t>>;
+
+struct Run {
+    NtvPickOutcome outcome;
+    bool threw = false;
+    std::string error; /* what the host program reported when the pick threw */
+    Dump before, after;
+};
+
+/** The host generations the sweeps cover. */
+const std::vector<uint32_t> &Generations();
+
+/** Makes the pick over a fresh copy of the fixture at version, with the measures of
+ *  select selected (measure 5 begins a system; 6 makes the module ask). */
+Run Pick(uint32_t version, const NtvPickOptions &options, const std::string &select = "5");
+
+/** The fixture's records at version, as it opens (no pick). */
+Dump FixtureRecords(uint32_t version);
+
+/** What is wrong with a run (empty when it is sound): it threw, showed more than one
+ *  message, answered 0 but changed records, or answered 1 without ending its edit or
+ *  leaving a score that reloads, draws and holds every record its records refer to. */
+std::vector<std::string> Problems(const Run &run, uint32_t version);
+
+/** The records a document's records refer to that it does not hold (text blocks of
+ *  names, raw texts of text blocks, styles of assignments, staff lists of groups). */
+std::vector<std::string> MissingReferences(const Dump &records);
+
+/* What a pick in a process of its own sends back. */
+struct Checked {
+    std::vector<std::string> problems;     /* sweep::Problems, or how the process ended */
+    std::map<std::string, int32_t> calls;  /* host calls by function */
+    std::map<std::string, int32_t> registryCalls; /* the stand-in registry's (POSIX) */
+    size_t questions = 0;                  /* dialogs the pick showed */
+};
+
+/** Makes the pick and checks it (faults armed in the host or the registry before the
+ *  call apply to it) where the module's state is fresh and a crash or a hang
+ *  cannot take the sweep down: in a child process on POSIX (a sanitizer report, a leak,
+ *  a signal or a run past 60 s is a problem), in this process on Windows, where every
+ *  pick loads the module afresh. */
+Checked PickChecked(uint32_t version, const NtvPickOptions &options, const std::string &select = "5");
+
+std::string Hex(uint32_t value);
+
+} // namespace sweep
+
+#endif

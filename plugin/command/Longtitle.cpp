@@ -18,6 +18,7 @@
 #include "plugin/model/NtvPIStaffGroup.h"
 #include "plugin/model/NtvPIStaffStyle.h"
 #include "plugin/model/NtvPIStaffStyleAssign.h"
+#include "plugin/model/NtvPIStaffStyleNames.h"
 #include "plugin/model/NtvPIStaffSystem.h"
 #include "plugin/ui/NtvPIUtil.h"
 
@@ -174,11 +175,13 @@ int Longtitle::SetNamesByStyles(NtvPIRegion &region, int16_t measure, NtvPIStaff
 
     const int16_t list = system.InstrumentListCmper();
     const NtvPIDoc document;
+    /* Every staff looks for a style of its name: the styles are walked once for all. */
+    NtvPIStaffStyleNames styleNames;
     for (int16_t slot = 1; slot < INT16_MAX; ++slot) {
         const int16_t staff = document.SlotToInst(slot, list);
         if (staff <= 0)
             break;
-        if (!OverrideStaffName(staff, measure, region))
+        if (!OverrideStaffName(staff, measure, region, styleNames))
             return 0;
     }
     if (!OverrideGroupNames(system))
@@ -187,7 +190,8 @@ int Longtitle::SetNamesByStyles(NtvPIRegion &region, int16_t measure, NtvPIStaff
     return 1;
 }
 
-int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegion &region)
+int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegion &region,
+                                 NtvPIStaffStyleNames &styleNames)
 {
     NtvPIStaff staff(staffNumber, measure, 1);
     if (FailurePending())
@@ -258,16 +262,20 @@ int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegi
     /* Names are cut to 48 bytes, so a style of the same name is reused only when it is
      * the same style, its texts equal byte for byte. */
     int16_t styleNumber = style.Cmper1();
-    NtvPIStaffStyle other;
+    bool reused = false;
     NtvPIScoreCache cache(NtvPIDoc::CurrentDocID());
-    for (int16_t found = other.FindByName(style.name, styleNumber); found;
-         found = other.FindNextByName(style.name, styleNumber)) {
+    styleNames.ForEachNamed(style.name, styleNumber, [&](const NtvPIStaffStyle &other) {
         if (!style.IsSameStyle(other, cache))
-            continue;
-        if (style.Delete())
+            return true;
+        if (style.Delete()) {
+            styleNames.Remove(styleNumber, style.name);
             styleNumber = other.Cmper1();
-        break;
-    }
+            reused = true;
+        }
+        return false;
+    });
+    if (!reused)
+        styleNames.Add(styleNumber, style.name);
 
     NtvPIStaffStyleAssign assign(staffNumber, -1, 3, nullptr, nullptr);
     assign.style = styleNumber;

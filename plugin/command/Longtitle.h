@@ -12,6 +12,7 @@
 #include "plugin/shell/NtvPI.h"
 
 class NtvPIRegion;
+class NtvPIStaffStyleNames;
 class NtvPIStaffSystem;
 
 class Longtitle : public NtvPI {
@@ -56,8 +57,9 @@ private:
      * the abbreviated ones. moved tells that the question moved the measure.
      */
     int SetNamesByStyles(NtvPIRegion &region, int16_t measure, NtvPIStaffSystem &system, bool moved);
-    /** The style and assignment of one staff; 1 also when the staff is left alone. */
-    int OverrideStaffName(int16_t staff, int16_t measure, NtvPIRegion &region);
+    /** The style and assignment of one staff; 1 also when the staff is left alone.
+     *  styleNames: the document's styles by name, shared by the staves of one pick. */
+    int OverrideStaffName(int16_t staff, int16_t measure, NtvPIRegion &region, NtvPIStaffStyleNames &styleNames);
     /** The abbreviated names and positions of the groups of the system's own list. */
     int OverrideGroupNames(NtvPIStaffSystem &system);
 };

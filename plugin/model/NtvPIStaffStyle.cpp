@@ -448,8 +448,13 @@ int16_t NtvPIStaffStyle::PutSerializedDependentStruct(int16_t id, uint16_t, cons
     NtvPIScoreData &record = dependents.Record(id);
     if (uint16_t *number = StyleDependents::NumberField(Record(), id)) {
         StyleDependents work(Record(), m_cmper1);
-        *number = static_cast<uint16_t>(record.PutContents(buffer, length, &work.Record(id), 1));
-        return *number != 0 || length <= 1 ? 1 : 0;
+        /* A put that ends without a record (a failed read-back leaves the keys at -1)
+         * is a failure, not a reference to text block 0xFFFF. Numbers above 0x7FFF come
+         * back negative and are kept as the field's 16 bits. */
+        const int16_t put = record.PutContents(buffer, length, &work.Record(id), 1);
+        const bool placed = put != 0 && put != -1;
+        *number = static_cast<uint16_t>(placed ? put : 0);
+        return placed || length <= 1 ? 1 : 0;
     }
     /* Keyed by this style's number, so the style finds it there. */
     if (m_cmper1 <= 0)

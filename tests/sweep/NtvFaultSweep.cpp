@@ -53,12 +53,11 @@ struct Tally {
     int runs = 0, expected = 0, expectedButPassed = 0;
 };
 
-/* Runs the pick and fails the test on each problem, unless the case is listed as
- * expected to fail for now. Answers what the pick sent back. */
-sweep::Checked Check(uint32_t version, const std::string &select, const std::string &what, int32_t k,
-                     const NtvPickOptions &options, Tally &tally)
+/* Fails the test on each problem of a run, unless the case is listed as expected to
+ * fail for now. */
+void Evaluate(const sweep::Checked &checked, uint32_t version, const std::string &select, const std::string &what,
+              int32_t k, Tally &tally)
 {
-    const sweep::Checked checked = sweep::PickChecked(version, options, select);
     ++tally.runs;
     const std::string at = sweep::Hex(version) + ", measure " + select + ", " + what +
                            (k > 0 ? " failing at call " + std::to_string(k) : "");
@@ -69,11 +68,19 @@ sweep::Checked Check(uint32_t version, const std::string &select, const std::str
         } else {
             ++tally.expected;
         }
-        return checked;
+        return;
     }
     for (const std::string &p : checked.problems)
         ADD_FAILURE() << at << ": " << p;
-    return checked;
+}
+
+/* Picks' processes at once: two, the cores the suite is given on a small machine
+ * (NTV_SWEEP_JOBS sets another number). */
+unsigned Jobs()
+{
+    const char *value = std::getenv("NTV_SWEEP_JOBS");
+    const int jobs = value ? std::atoi(value) : 2;
+    return jobs > 0 ? static_cast<unsigned>(jobs) : 1u;
 }
 
 class SweepTest : public ::testing::Test {
@@ -108,37 +115,46 @@ TEST_P(FaultSweep, EveryRunEndsSound)
         selections = {version == sweep::Generations().back() ? "6" : "5"};
     for (const std::string &select : selections) {
         // The pick without a fault first: it is the measure of the rest.
-        const std::map<std::string, int32_t> counts = Check(version, select, "no fault", 0, {}, tally).calls;
+        const sweep::Checked plain = sweep::PickChecked(version, {}, select);
+        Evaluate(plain, version, select, "no fault", 0, tally);
         countText += " measure " + select + ":";
-        for (const auto &[name, n] : counts) {
+        for (const auto &[name, n] : plain.calls) {
             calls += n;
             countText += " " + name + "=" + std::to_string(n);
         }
+
+        struct Case {
+            std::string what;
+            int32_t k;
+        };
+        std::vector<Case> cases;
+        std::vector<NtvPickOptions> runs;
         for (const char *name : kSwept) {
-            auto it = counts.find(name);
-            const int32_t n = it == counts.end() ? 0 : it->second;
+            auto it = plain.calls.find(name);
+            const int32_t n = it == plain.calls.end() ? 0 : it->second;
             for (int32_t k = 1; k <= n; k += stride) {
-                NtvPickOptions options;
-                options.faults = {{name, k}};
-                Check(version, select, name, k, options, tally);
+                cases.push_back({name, k});
+                runs.emplace_back().faults = {{name, k}};
             }
         }
-        if (shortForm && version != sweep::Generations().back())
-            continue;
-        for (int fn = 0; fn < static_cast<int>(NtvHostFunction::Count); fn += shortForm ? 3 : 1) {
-            const std::string name = NtvHost::FunctionName(static_cast<NtvHostFunction>(fn));
-            NtvPickOptions options;
-            options.missing = {name};
-            if (name == "FX_CancelNotaviaEdit") {
+        if (!shortForm || version == sweep::Generations().back()) {
+            for (int fn = 0; fn < static_cast<int>(NtvHostFunction::Count); fn += shortForm ? 3 : 1) {
+                const std::string name = NtvHost::FunctionName(static_cast<NtvHostFunction>(fn));
+                cases.push_back({name + " missing", 0});
+                runs.emplace_back().missing = {name};
+            }
+        }
+        const std::vector<sweep::Checked> results = sweep::PickCheckedEach(version, runs, select, Jobs());
+        for (size_t i = 0; i < cases.size(); ++i) {
+            if (cases[i].what == "FX_CancelNotaviaEdit missing") {
                 // Without it the module cannot cancel; the host cancels what is left
                 // open. The run must only end cleanly.
-                const sweep::Checked checked = sweep::PickChecked(version, options, select);
                 ++tally.runs;
-                for (const std::string &p : checked.problems)
-                    EXPECT_NE(0u, p.rfind("the pick", 0)) << sweep::Hex(version) << " without " << name << ": " << p;
+                for (const std::string &p : results[i].problems)
+                    EXPECT_NE(0u, p.rfind("the pick", 0)) << sweep::Hex(version) << " without FX_CancelNotaviaEdit: " << p;
                 continue;
             }
-            Check(version, select, name + " missing", 0, options, tally);
+            Evaluate(results[i], version, select, cases[i].what, cases[i].k, tally);
         }
     }
     std::printf("fault sweep %s: %d runs (%d host calls in the plain picks;%s)%s\n", sweep::Hex(version).c_str(),

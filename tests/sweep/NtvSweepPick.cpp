@@ -1,11 +1,14 @@
 #include "tests/sweep/NtvSweepPick.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <set>
 
+#include "app/NtvModuleLoader.h"
 #include "app/NtvSelectionSpec.h"
 #include "host/NtvDrawing.h"
 #include "host/NtvHost.h"
@@ -15,6 +18,7 @@
 #ifndef _WIN32
 #include "winapi/NtvWinRegistry.h"
 
+#include <dlfcn.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -252,18 +256,44 @@ void WriteAll(int fd, const std::string &text)
 
 } // namespace
 
-Checked PickChecked(uint32_t version, const NtvPickOptions &options, const std::string &select)
+#ifndef _WIN32
+namespace {
+
+/* A pick's process under way: its pid and the read end of its pipe. */
+struct Started {
+    pid_t child = -1;
+    int fd = -1;
+    std::string failure; /* why it could not start */
+};
+
+/* Forks the pick's process, which makes and checks the pick and writes what it found
+ * to its pipe. */
+/* The module, loaded here once and never called here: each pick's process inherits it
+ * loaded but untouched, as fresh as its own load would leave it, without paying for
+ * that load (and the sanitizers' set-up of it) in every one of hundreds of processes. */
+void PreloadModule()
 {
-#ifdef _WIN32
-    return CheckHere(version, options, select);
-#else
+    static void *const module = [] {
+        const char *override = std::getenv("NOTAVIA_MODULE");
+        const std::string path = override && *override ? override : NtvModuleLoader::DefaultPath();
+        return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }();
+    (void)module;
+}
+
+Started StartPick(uint32_t version, const NtvPickOptions &options, const std::string &select)
+{
+    PreloadModule();
     int fds[2];
     if (::pipe(fds) != 0)
-        return Checked{{"no pipe for the pick's process"}, {}, {}, 0};
+        return {-1, -1, "no pipe for the pick's process"};
     std::fflush(nullptr);
     const pid_t child = ::fork();
-    if (child < 0)
-        return Checked{{"the pick's process could not start"}, {}, {}, 0};
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return {-1, -1, "the pick's process could not start"};
+    }
     if (child == 0) {
         ::close(fds[0]);
         ::alarm(60);
@@ -291,14 +321,21 @@ Checked PickChecked(uint32_t version, const NtvPickOptions &options, const std::
         ::_exit(0);
     }
     ::close(fds[1]);
+    return {child, fds[0], {}};
+}
+
+/* Reads what a started pick's process found and waits for its end. */
+Checked FinishPick(const Started &started)
+{
+    if (started.child < 0)
+        return Checked{{started.failure}, {}, {}, 0};
     std::string text;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+    for (ssize_t n; (n = ::read(started.fd, buffer, sizeof buffer)) > 0;)
         text.append(buffer, static_cast<size_t>(n));
-    ::close(fds[0]);
+    ::close(started.fd);
     int status = 0;
-    ::waitpid(child, &status, 0);
-
+    ::waitpid(started.child, &status, 0);
     Checked checked;
     size_t start = 0;
     while (start < text.size()) {
@@ -325,7 +362,47 @@ Checked PickChecked(uint32_t version, const NtvPickOptions &options, const std::
         checked.problems.push_back("the pick's process ended with status " + std::to_string(WEXITSTATUS(status)) +
                                    " (a sanitizer report is above)");
     return checked;
+}
+
+} // namespace
 #endif
+
+Checked PickChecked(uint32_t version, const NtvPickOptions &options, const std::string &select)
+{
+#ifdef _WIN32
+    return CheckHere(version, options, select);
+#else
+    return FinishPick(StartPick(version, options, select));
+#endif
+}
+
+std::vector<Checked> PickCheckedEach(uint32_t version, const std::vector<NtvPickOptions> &options,
+                                     const std::string &select, unsigned jobs)
+{
+    std::vector<Checked> results(options.size());
+#ifdef _WIN32
+    (void)jobs;
+    for (size_t i = 0; i < options.size(); ++i)
+        results[i] = PickChecked(version, options[i], select);
+#else
+    /* Up to jobs processes at once, all started from this thread (a process forked from
+     * another thread would not see this thread's memory, and its leak check would take
+     * that memory for leaked). Each writes a few lines, far less than a pipe holds, so
+     * reading them in order keeps none waiting. */
+    const size_t width = std::max<size_t>(1, jobs);
+    std::vector<Started> running;
+    size_t done = 0;
+    for (size_t i = 0; i < options.size(); ++i) {
+        running.push_back(StartPick(version, options[i], select));
+        if (running.size() == width) {
+            results[done++] = FinishPick(running.front());
+            running.erase(running.begin());
+        }
+    }
+    for (const Started &started : running)
+        results[done++] = FinishPick(started);
+#endif
+    return results;
 }
 
 } // namespace sweep

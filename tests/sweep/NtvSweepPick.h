@@ -63,6 +63,11 @@ struct Checked {
  *  pick loads the module afresh. */
 Checked PickChecked(uint32_t version, const NtvPickOptions &options, const std::string &select = "5");
 
+/** PickChecked of each of options at version over select, in order, with up to jobs
+ *  picks' processes running at once (POSIX; on Windows one after another). */
+std::vector<Checked> PickCheckedEach(uint32_t version, const std::vector<NtvPickOptions> &options,
+                                     const std::string &select, unsigned jobs);
+
 std::string Hex(uint32_t value);
 
 } // namespace sweep

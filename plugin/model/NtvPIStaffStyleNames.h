@@ -1,0 +1,56 @@
+/*
+ * The staff styles of the current document by name, read in one walk over the styles
+ * and kept up to date by its user, so that finding a style by name costs the styles of
+ * that name, not every style of the document. A command that looks up a name for each
+ * of many staves walks the styles once instead of once per staff.
+ */
+#ifndef NTV_PLUGIN_MODEL_NTVPISTAFFSTYLENAMES_H
+#define NTV_PLUGIN_MODEL_NTVPISTAFFSTYLENAMES_H
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+#include "plugin/model/NtvPIStaffStyle.h"
+
+class NtvPIStaffStyleNames {
+public:
+    /** Loads, in ascending number as a walk over the styles meets them, each style named
+     *  name but number exceptNumber and hands it to visit(const NtvPIStaffStyle &) while
+     *  visit answers true. The styles are walked on the first call. A style that no longer
+     *  loads ends the visits, as the end of a walk would. */
+    template <typename Visit>
+    void ForEachNamed(const char *name, int16_t exceptNumber, Visit visit);
+
+    /** A style now stored under this name (created, or renamed by its user). */
+    void Add(int16_t number, const char *name);
+    /** A style of this name deleted. */
+    void Remove(int16_t number, const char *name);
+
+private:
+    void Read();
+    static std::string Key(const char *name);
+
+    bool m_read = false;
+    std::map<std::string, std::set<int16_t>> m_numbers;
+};
+
+template <typename Visit>
+void NtvPIStaffStyleNames::ForEachNamed(const char *name, int16_t exceptNumber, Visit visit)
+{
+    if (!m_read)
+        Read();
+    const auto found = m_numbers.find(Key(name));
+    if (found == m_numbers.end())
+        return;
+    for (const int16_t number : found->second) {
+        if (number == exceptNumber)
+            continue;
+        NtvPIStaffStyle other(number);
+        if (!other.Load() || !visit(static_cast<const NtvPIStaffStyle &>(other)))
+            return;
+    }
+}
+
+#endif

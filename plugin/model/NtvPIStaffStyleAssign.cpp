@@ -167,7 +167,10 @@ int16_t NtvPIStaffStyleAssign::Create()
             NtvPIStaffStyleAssign b(m_cmper1, e, m_copyFlags, &r, nullptr);
             if (b.Load())
                 b.Delete();
-            a.Reset(static_cast<int16_t>(e - 1));
+            /* Only a record that went lets a later one move into inci e; one the host
+             * would not delete is passed over, or the walk would meet it forever. */
+            if (!b.IsLoaded())
+                a.Reset(static_cast<int16_t>(e - 1));
         }
     }
 

@@ -99,6 +99,13 @@ std::vector<Group> Groups(const NtvHostDocument &doc, const std::vector<int> &pa
     return groups;
 }
 
+/* The staff at a slot (from 1) of a system's list as drawn; 0 outside it. */
+int16_t SlotStaff(const NtvDrawnSystem &system, int16_t slot)
+{
+    return slot >= 1 && static_cast<size_t>(slot) <= system.staves.size() ? system.staves[static_cast<size_t>(slot - 1)].id
+                                                                           : int16_t{0};
+}
+
 /* The groups whose end (their first or their last part) is part p, in their order. */
 std::vector<size_t> EndingAt(const std::vector<Group> &groups, int p, int Group::*end)
 {
@@ -205,24 +212,49 @@ void NtvMusicXmlWriter::Write(const NtvHostDocument &doc, const std::vector<NtvD
     for (size_t s = 0; s < systems.size(); ++s)
         if (systems[s].firstMeasure >= 1 && systems[s].firstMeasure <= measures)
             systemAt[static_cast<size_t>(systems[s].firstMeasure)] = static_cast<int16_t>(s + 1);
-    std::vector<std::string> abbrevs;
-    for (int16_t staff : staves)
+    std::vector<std::string> fulls, abbrevs;
+    for (int16_t staff : staves) {
+        fulls.push_back(StaffName(doc, staff, 1, true));
         abbrevs.push_back(StaffName(doc, staff, 1, false));
+    }
     /* shows[s][p]: the raw name part p shows from system s on, when it is not its abbreviation */
     std::vector<std::vector<std::optional<std::string>>> shows(systems.size(),
                                                                 std::vector<std::optional<std::string>>(staves.size()));
     for (size_t s = 1; s < systems.size(); ++s) {
         const NtvDrawnSystem &system = systems[s];
+        // The host draws the full names either through the full-name slot or, on hosts
+        // before the full-names bits, through styles that put each full name in the
+        // abbreviated slot. Either way a system that draws every part's full name shows
+        // it for every part, also where the full name is the abbreviation (or both are
+        // blank), so that a reader sees the full names drawn there as a whole.
+        bool allFull = !system.staves.empty(), other = false;
         for (const NtvDrawnName &drawn : system.staves) {
             const int p = drawn.id > 0 ? partOfStaff[static_cast<size_t>(drawn.id)] : -1;
-            if (p < 0)
+            if (p < 0) {
+                allFull = false;
                 continue;
-            const std::string raw = StaffName(doc, drawn.id, system.firstMeasure, drawn.full);
-            if (drawn.full || raw != abbrevs[static_cast<size_t>(p)])
+            }
+            const std::string &raw = drawn.raw;
+            if (raw != fulls[static_cast<size_t>(p)])
+                allFull = false;
+            if (drawn.full || raw != abbrevs[static_cast<size_t>(p)]) {
                 shows[s][static_cast<size_t>(p)] = raw;
+                other = true;
+            }
         }
+        if (allFull && other)
+            for (const NtvDrawnName &drawn : system.staves)
+                shows[s][static_cast<size_t>(partOfStaff[static_cast<size_t>(drawn.id)])] = drawn.raw;
         for (const NtvDrawnName &group : system.groups) {
-            const auto same = std::find_if(groups.begin(), groups.end(), [&](const Group &g) { return g.number == group.id; });
+            // The group of list 0 over the same staves (a system's own list numbers its
+            // copies of list 0's groups afresh), else the one of the same number.
+            const int16_t firstStaff = SlotStaff(system, group.firstSlot), lastStaff = SlotStaff(system, group.lastSlot);
+            auto same = std::find_if(groups.begin(), groups.end(), [&](const Group &g) {
+                return firstStaff > 0 && lastStaff > 0 && g.first == partOfStaff[static_cast<size_t>(firstStaff)] &&
+                       g.last == partOfStaff[static_cast<size_t>(lastStaff)];
+            });
+            if (same == groups.end())
+                same = std::find_if(groups.begin(), groups.end(), [&](const Group &g) { return g.number == group.id; });
             const std::string abbrev = same == groups.end() ? std::string() : NtvDrawing::PlainText(same->abbrev);
             if (group.name != abbrev) {
                 warnings.push_back("system " + std::to_string(system.number) + " (measure " +

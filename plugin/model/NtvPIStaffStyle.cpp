@@ -390,7 +390,7 @@ int16_t NtvPIStaffStyle::CopyDependentStructs(const NtvPIScoreData &sourceRecord
         int16_t copied = 0;
         if (!to.Record(id).CopyReference(from.Record(id), cache, alwaysCopy, &copied, 0))
             return 0;
-        *number = static_cast<uint16_t>(copied);
+        *number = static_cast<uint16_t>(copied > 0 ? copied : 0);
     }
     /* The others are keyed by this style's number, which a new style gets only when it
      * is committed: they are copied then. */
@@ -448,13 +448,13 @@ int16_t NtvPIStaffStyle::PutSerializedDependentStruct(int16_t id, uint16_t, cons
     NtvPIScoreData &record = dependents.Record(id);
     if (uint16_t *number = StyleDependents::NumberField(Record(), id)) {
         StyleDependents work(Record(), m_cmper1);
-        /* A put that ends without a record (a failed read-back leaves the keys at -1)
-         * is a failure, not a reference to text block 0xFFFF. Numbers above 0x7FFF come
-         * back negative and are kept as the field's 16 bits. */
         const int16_t put = record.PutContents(buffer, length, &work.Record(id), 1);
-        const bool placed = put != 0 && put != -1;
-        *number = static_cast<uint16_t>(placed ? put : 0);
-        return placed || length <= 1 ? 1 : 0;
+        if (put == 0 && length > 1)
+            return 0;
+        /* A content that leaves no record (a name without text) answers -1 and is no
+         * reference. Numbers above 0x7FFF come back negative and keep their 16 bits. */
+        *number = static_cast<uint16_t>(put == -1 ? 0 : put);
+        return 1;
     }
     /* Keyed by this style's number, so the style finds it there. */
     if (m_cmper1 <= 0)

@@ -164,14 +164,13 @@ int16_t NtvPIStaffStyleAssign::Create()
             }
             a.Reset(static_cast<int16_t>(e - 1));
         } else if (a.style != style && r.Overlaps(r2)) {
-            /* The walk steps back to look at this place again: an overlap that could not
-             * be cut would be met for ever. */
             NtvPIStaffStyleAssign b(m_cmper1, e, m_copyFlags, &r, nullptr);
-            if (!b.Load() || !b.Delete()) {
-                NtvPIAppError(kCreateLocation, "Unable to trim overlapped assignment.").Raise();
-                return 0;
-            }
-            a.Reset(static_cast<int16_t>(e - 1));
+            if (b.Load())
+                b.Delete();
+            /* Only a record that went lets a later one move into inci e; one the host
+             * would not delete is passed over, or the walk would meet it forever. */
+            if (!b.IsLoaded())
+                a.Reset(static_cast<int16_t>(e - 1));
         }
     }
 

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iomanip>
 #include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -137,6 +140,14 @@ std::string Drawn(const std::string &text)
     return out;
 }
 
+/* What a rendering shows of each system's names and their places, without the slot
+ * (full or abbreviated) and the staff list they are drawn from. */
+std::string NamesDrawn(const std::string &rendering)
+{
+    static const std::regex slot("\"(\\s+)(full|abbr)(\\s+)at "), list(", staff list [0-9]+\\)");
+    return std::regex_replace(std::regex_replace(rendering, slot, "\"$1$3at "), list, ")");
+}
+
 class MusicXml : public NtvE2E::Test {
 protected:
     /* notavia import FILE --out NAME; the score file written. */
@@ -246,17 +257,26 @@ TEST_P(MusicXmlPick, ExportShowsTheFullNamesExactlyThereAndLoadsInTheNotationEng
     EXPECT_EQ(loaded["parts"].size(), original.parts.size());
     EXPECT_EQ(loaded["measures"], std::max(original.measures, 1));
 
-    // Read back, the file draws what the picked score draws.
+    // Read back, the file draws what the picked score draws: the full names at that
+    // system through its first measure's full-names bits, which hosts before them do not
+    // read, so a pick on such a host is compared with the names drawn on a host that does.
     Import(Path("picked.musicxml"), "again.json");
-    EXPECT_EQ(Render(Path("again.json"), version), Render(Path("picked.json"), version));
+    if (c.hostVersion >= 0x10000000)
+        EXPECT_EQ(Render(Path("again.json"), version), Render(Path("picked.json"), version));
+    else
+        EXPECT_EQ(NamesDrawn(Render(Path("again.json"), "0x10000000")), NamesDrawn(Render(Path("picked.json"), version)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Corpus, MusicXmlPick,
     ::testing::Values(PickCase{"Fugue_1", 0x11000000, 3}, PickCase{"Fugue_1", 0x10000000, 2},
-                      PickCase{"02-Symphony_Orchestra", 0x11000000, 2}, PickCase{"Brassed_Up", 0x10000000, 4}),
+                      PickCase{"02-Symphony_Orchestra", 0x11000000, 2}, PickCase{"Brassed_Up", 0x10000000, 4},
+                      PickCase{"02-Symphony_Orchestra", 0x0F000000, 2}, PickCase{"03-Jazz_Combo", 0x0C000000, 2},
+                      PickCase{"Fugue_1", 0x07000000, 2}),
     [](const auto &info) {
-        std::string name = std::string(info.param.score) + "_" + (info.param.hostVersion == 0x11000000 ? "v11" : "v10");
+        std::ostringstream version;
+        version << std::hex << std::setw(2) << std::setfill('0') << (info.param.hostVersion >> 24);
+        std::string name = std::string(info.param.score) + "_v" + version.str();
         std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
         return name;
     });
@@ -478,6 +498,45 @@ TEST_F(MusicXml, GroupsKeepTheirOrderAndSpansThroughExportAndImport)
     const NtvE2E::RunResult exported = RunProgram({"export", Path("g.json"), "--musicxml", Path("g.musicxml")});
     ASSERT_EQ(exported.status, 0) << exported;
     EXPECT_EQ(Import(Path("g.musicxml"), "again.json")["groups"], groups);
+}
+
+} // namespace
+
+namespace {
+
+/* On a host before the full-names bits the pick draws the full names through styles in
+ * the abbreviated slot of the system's own list: the export shows them for every part,
+ * a name that is its own abbreviation and a blank one too, so that the file reads back
+ * with the full names there; and a group of another system's own list, numbered afresh
+ * there, is matched with its list-0 group by its staves, so only the picked system is
+ * reported for its group names. */
+TEST_F(MusicXml, OlderHostPickShowsEveryPartsFullNameAndReportsOnlyItsGroups)
+{
+    NEEDS_MUSICXML();
+    NtvE2E::WriteText(Path("s.json"), R"({"measures": 16,
+        "systems": [{"first": 1, "end": 5}, {"first": 5, "end": 9}, {"first": 9, "end": 13, "ownList": true},
+                    {"first": 13, "end": 17}],
+        "staves": [{"id": 1, "full": "Trumpet", "abbrev": "Tpt."}, {"id": 2, "full": "Tuba", "abbrev": "Tuba"},
+                   {"id": 3, "full": "", "abbrev": ""}],
+        "staffLists": [{"list": 3, "staves": [1, 2, 3]}],
+        "groups": [{"first": 1, "last": 2, "full": "Brass", "abbrev": "Br."},
+                   {"list": 3, "id": 4, "first": 1, "last": 2, "full": "Brass", "abbrev": "Br."}]})");
+    for (const char *version : {"0x0C000000", "0x07000000"}) {
+        SCOPED_TRACE(version);
+        const NtvE2E::RunResult run = RunProgram({"run", Path("s.json"), "--host-version", version, "--select", "5",
+                                                  "--out", Path("picked.json"), "--musicxml", Path("picked.musicxml")});
+        ASSERT_EQ(run.status, 0) << run;
+        Read picked = ReadMusicXml(Path("picked.musicxml"));
+        using Shown = std::map<int, std::string>;
+        EXPECT_EQ(picked.displays["P1"], (Shown{{5, "Trumpet"}, {9, "Tpt."}}));
+        EXPECT_EQ(picked.displays["P2"], (Shown{{5, "Tuba"}, {9, "Tuba"}}));
+        EXPECT_EQ(picked.displays["P3"], (Shown{{5, ""}, {9, ""}}));
+        EXPECT_NE(run.err.find("system 2 (measure 5): the host draws other group names"), std::string::npos) << run;
+        EXPECT_EQ(run.err.find("system 3"), std::string::npos) << run;
+
+        const json again = Import(Path("picked.musicxml"), "again.json");
+        EXPECT_EQ(again["fullNameMeasures"], json::parse("[5]"));
+    }
 }
 
 } // namespace

@@ -74,12 +74,12 @@ void Evaluate(const sweep::Checked &checked, uint32_t version, const std::string
         ADD_FAILURE() << at << ": " << p;
 }
 
-/* Picks' processes at once: two, the cores the suite is given on a small machine
- * (NTV_SWEEP_JOBS sets another number). */
+/* Picks' processes at once: four, which keep two cores busy (a pick's process spends
+ * part of its time waiting on its files); NTV_SWEEP_JOBS sets another number. */
 unsigned Jobs()
 {
     const char *value = std::getenv("NTV_SWEEP_JOBS");
-    const int jobs = value ? std::atoi(value) : 2;
+    const int jobs = value ? std::atoi(value) : 4;
     return jobs > 0 ? static_cast<unsigned>(jobs) : 1u;
 }
 

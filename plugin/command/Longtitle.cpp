@@ -175,8 +175,11 @@ int Longtitle::SetNamesByStyles(NtvPIRegion &region, int16_t measure, NtvPIStaff
 
     const int16_t list = system.InstrumentListCmper();
     const NtvPIDoc document;
-    /* Every staff looks for a style of its name: the styles are walked once for all. */
-    NtvPIStaffStyleNames styleNames;
+    /* Every staff looks for a style of its name: the styles are walked once for all, and
+     * only those named as this command names its styles are kept. */
+    char prefix[NtvPIStaffStyle::kNameSize] = {};
+    LoadText(prefix, static_cast<int16_t>(sizeof(prefix)), kStylePrefixString);
+    NtvPIStaffStyleNames styleNames(prefix);
     for (int16_t slot = 1; slot < INT16_MAX; ++slot) {
         const int16_t staff = document.SlotToInst(slot, list);
         if (staff <= 0)
@@ -208,6 +211,10 @@ int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegi
     const NtvPIRegion here(staffNumber, 0, measure, 0);
     NtvPIStaffStyleAssign existing(staffNumber, -1, 3, nullptr, nullptr);
     while (existing.LoadNext() && existing.Cmper1() == staffNumber) {
+        /* Only a span that holds the measure's start can be the one: the others are
+         * passed by before their styles are loaded. */
+        if (!existing.SpanHolds(here))
+            continue;
         NtvPIStaffStyle current(existing.style);
         if (!current.Load() || !(current.mask & STYLE_MASK_ABBREV_NAME))
             continue;

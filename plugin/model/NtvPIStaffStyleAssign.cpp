@@ -35,6 +35,16 @@ bool SortsAfter(const EXMEASRANGE &e, const EXMEASRANGE &t)
     return e.endPos < t.endPos;
 }
 
+NtvEndPoint StartOf(const EXMEASRANGE &span)
+{
+    return NtvEndPoint{0, 0, span.startMeas, span.startPos};
+}
+
+NtvEndPoint EndOf(const EXMEASRANGE &span)
+{
+    return NtvEndPoint{0, 0, span.endMeas, span.endPos};
+}
+
 } // namespace
 
 NtvPIStaffStyleAssign::NtvPIStaffStyleAssign(int16_t staff, int16_t inci, int16_t copyFlags,
@@ -55,6 +65,22 @@ void NtvPIStaffStyleAssign::GetRegion(NtvPIRegion &region, int16_t clip) const
     region.Init(m_cmper1, clipping ? m_targetRegion->start.list : 0, span);
     if (clipping)
         region.ClipTo(*m_targetRegion);
+}
+
+bool NtvPIStaffStyleAssign::SpanHolds(const NtvPIRegion &r) const
+{
+    return NtvPIRegion::ComparePoints(StartOf(span), r.start) <= 0 && NtvPIRegion::ComparePoints(EndOf(span), r.end) >= 0;
+}
+
+bool NtvPIStaffStyleAssign::SpanMeets(const NtvPIRegion &r) const
+{
+    /* Both tests, as Contains and Overlaps make them: a span whose end lies before its
+     * start can be held without overlapping. */
+    const bool held =
+        NtvPIRegion::ComparePoints(r.start, StartOf(span)) <= 0 && NtvPIRegion::ComparePoints(r.end, EndOf(span)) >= 0;
+    const bool overlapped =
+        NtvPIRegion::ComparePoints(r.start, EndOf(span)) <= 0 && NtvPIRegion::ComparePoints(r.end, StartOf(span)) >= 0;
+    return held || overlapped;
 }
 
 uint16_t NtvPIStaffStyleAssign::MeasNum() const
@@ -149,10 +175,20 @@ int16_t NtvPIStaffStyleAssign::Create()
         WidenToWholeMeasures(r);
 
     /* Cut other styles out of the new span; the host renumbers later incis down on every
-     * delete, so the walk steps back one after each. */
+     * delete, so the walk steps back one after each. While the walk leaves the list as it
+     * is and meets no span of this style, it also finds the new one's place, and the walks
+     * for joining and placing below are not needed. */
+    bool listKept = true;
+    bool sameStyleMet = false;
+    int16_t place = -1;
     NtvPIStaffStyleAssign a(m_cmper1, -1, m_copyFlags, nullptr, nullptr);
     while (a.LoadNextInci()) {
-        if (!RequiresTrimOnCreate(a, &ownStyle))
+        if (a.style == style)
+            sameStyleMet = true;
+        if (place < 0 && SortsAfter(a.span, span))
+            place = a.Inci();
+        /* A span apart from the new one is neither cut nor deleted. */
+        if (!a.SpanMeets(r) || !RequiresTrimOnCreate(a, &ownStyle))
             continue;
         NtvPIRegion r2;
         a.GetRegion(r2, 1);
@@ -162,11 +198,14 @@ int16_t NtvPIStaffStyleAssign::Create()
                 NtvPIAppError(kCreateLocation, "Unable to delete subsumed assignment.").Raise();
                 return 0;
             }
+            listKept = false;
             a.Reset(static_cast<int16_t>(e - 1));
         } else if (a.style != style && r.Overlaps(r2)) {
             NtvPIStaffStyleAssign b(m_cmper1, e, m_copyFlags, &r, nullptr);
-            if (b.Load())
+            if (b.Load()) {
+                listKept = false;
                 b.Delete();
+            }
             /* Only a record that went lets a later one move into inci e; one the host
              * would not delete is passed over, or the walk would meet it forever. */
             if (!b.IsLoaded())
@@ -174,18 +213,20 @@ int16_t NtvPIStaffStyleAssign::Create()
         }
     }
 
-    /* Join with spans of the same style that the new one continues or that continue it. */
-    if (!JoinTouching(r, true) || !JoinTouching(r, false))
-        return 0;
+    if (!listKept || sameStyleMet) {
+        /* Join with spans of the same style that the new one continues or that continue it. */
+        if (!JoinTouching(r, true) || !JoinTouching(r, false))
+            return 0;
 
-    /* The first assignment that sorts after the new one is where it belongs. */
-    int16_t place = -1;
-    NtvPIStaffStyleAssign e(m_cmper1, -1, m_copyFlags, nullptr, nullptr);
-    while (e.LoadNextInci())
-        if (SortsAfter(e.span, span)) {
-            place = e.Inci();
-            break;
-        }
+        /* The first assignment that sorts after the new one is where it belongs. */
+        place = -1;
+        NtvPIStaffStyleAssign e(m_cmper1, -1, m_copyFlags, nullptr, nullptr);
+        while (e.LoadNextInci())
+            if (SortsAfter(e.span, span)) {
+                place = e.Inci();
+                break;
+            }
+    }
 
     /* The host appends the new record as the staff's last assignment. */
     m_inci = -1;

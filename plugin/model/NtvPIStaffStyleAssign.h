@@ -63,6 +63,14 @@ public:
     /** Whether the style's copyable bit agrees with the copy flags. */
     int16_t DoesCopyableFlagMatch() const;
 
+    /** Whether the span, taken as its two points, holds the points of r: a test that
+     *  GetRegion(region, 0).Contains(r) also makes, answered without a host call. */
+    bool SpanHolds(const NtvPIRegion &r) const;
+    /** Whether r could hold or overlap the span, taken as its two points: when false,
+     *  neither r.Contains nor r.Overlaps of GetRegion(region, 0) holds, so a walk can
+     *  pass the assignment by without building its region or loading its style. */
+    bool SpanMeets(const NtvPIRegion &r) const;
+
     int16_t CopyFlags() const { return m_copyFlags; }
 
 protected:

@@ -2,20 +2,32 @@
 
 #include <cstring>
 
+NtvPIStaffStyleNames::NtvPIStaffStyleNames(const char *prefix) : m_prefix(Key(prefix)) {}
+
+bool NtvPIStaffStyleNames::Kept(const std::string &key) const
+{
+    return key.compare(0, m_prefix.size(), m_prefix) == 0;
+}
 
 void NtvPIStaffStyleNames::Read()
 {
     m_read = true;
     NtvPIStaffStyle style;
     style.ZeroKeys();
-    while (style.LoadNext())
+    while (style.LoadNext()) {
+        /* Most styles of a large score are not the command's: they are passed by
+         * without building their keys. */
+        if (std::strncmp(style.name, m_prefix.c_str(), m_prefix.size()) != 0)
+            continue;
         m_numbers[Key(style.name)].insert(style.Cmper1());
+    }
 }
 
 void NtvPIStaffStyleNames::Add(int16_t number, const char *name)
 {
-    if (m_read)
-        m_numbers[Key(name)].insert(number);
+    const std::string key = Key(name);
+    if (m_read && Kept(key))
+        m_numbers[key].insert(number);
 }
 
 std::string NtvPIStaffStyleNames::Key(const char *name)

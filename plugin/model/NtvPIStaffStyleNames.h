@@ -2,7 +2,9 @@
  * The staff styles of the current document by name, read in one walk over the styles
  * and kept up to date by its user, so that finding a style by name costs the styles of
  * that name, not every style of the document. A command that looks up a name for each
- * of many staves walks the styles once instead of once per staff.
+ * of many staves walks the styles once instead of once per staff. Only names that begin
+ * with the prefix given at construction are kept (a command looks up the names it gives
+ * its own styles); a name without it is looked up by a walk over every style.
  */
 #ifndef NTV_PLUGIN_MODEL_NTVPISTAFFSTYLENAMES_H
 #define NTV_PLUGIN_MODEL_NTVPISTAFFSTYLENAMES_H
@@ -16,6 +18,9 @@
 
 class NtvPIStaffStyleNames {
 public:
+    /** prefix: the start of every name kept ("" keeps all), at most 48 bytes. */
+    explicit NtvPIStaffStyleNames(const char *prefix = "");
+
     /** Loads, in ascending number as a walk over the styles meets them, each style named
      *  name but number exceptNumber and hands it to visit(const NtvPIStaffStyle &) while
      *  visit answers true. The styles are walked on the first call. A style that no longer
@@ -31,7 +36,9 @@ public:
 private:
     void Read();
     static std::string Key(const char *name);
+    bool Kept(const std::string &key) const;
 
+    std::string m_prefix;
     bool m_read = false;
     std::map<std::string, std::set<int16_t>> m_numbers;
 };
@@ -39,9 +46,19 @@ private:
 template <typename Visit>
 void NtvPIStaffStyleNames::ForEachNamed(const char *name, int16_t exceptNumber, Visit visit)
 {
+    const std::string key = Key(name);
+    if (!Kept(key)) {
+        NtvPIStaffStyle other;
+        other.ZeroKeys();
+        while (other.LoadNext())
+            if (other.Cmper1() != exceptNumber && Key(other.name) == key &&
+                !visit(static_cast<const NtvPIStaffStyle &>(other)))
+                return;
+        return;
+    }
     if (!m_read)
         Read();
-    const auto found = m_numbers.find(Key(name));
+    const auto found = m_numbers.find(key);
     if (found == m_numbers.end())
         return;
     for (const int16_t number : found->second) {

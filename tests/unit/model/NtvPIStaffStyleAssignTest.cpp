@@ -181,6 +181,20 @@ TEST_F(NtvPIStaffStyleAssignTest, CreateWithAStyleThatDoesNotLoadFails)
     EXPECT_EQ(Spans(), (std::vector<Span>{{kAbbrev, 1, 0, 2, kEnd}}));
 }
 
+TEST_F(NtvPIStaffStyleAssignTest, OnlyAssignmentsMeetingTheNewSpanHaveTheirStylesRead)
+{
+    /* Style 42 is gone: apart from the new span its assignment is passed by; where the
+     * new span overlaps it, the trim cannot tell whether to cut it and reports it. */
+    PutSpans({{42, 1, 0, 2, kEnd}, {kFullOnly, 9, 0, 10, kEnd}});
+    EXPECT_EQ(Assign({kAbbrev, 4, 0, 5, kEnd}), 1);
+    EXPECT_FALSE(NtvPIException::HasPending());
+    EXPECT_EQ(Spans(), (std::vector<Span>{{42, 1, 0, 2, kEnd}, {kAbbrev, 4, 0, 5, kEnd}, {kFullOnly, 9, 0, 10, kEnd}}));
+
+    EXPECT_EQ(Assign({kAbbrev, 2, 0, 3, kEnd}), 1);
+    ASSERT_TRUE(NtvPIException::HasPending());
+    EXPECT_EQ(NtvPIException::Pending()->MessageID(), 29998);
+}
+
 TEST_F(NtvPIStaffStyleAssignTest, DeleteWithinATargetKeepsTheShoulders)
 {
     struct Case {

@@ -101,6 +101,7 @@ void NtvHostDocument::TagStore::Put(uint64_t order, Bytes data)
         Slot(order, node->second);
     } catch (...) {
         index.erase(order); /* the three stay in step even when memory runs out */
+        hasWalked = false;
         ordered.erase(node);
         throw;
     }
@@ -120,6 +121,7 @@ bool NtvHostDocument::TagStore::Erase(uint64_t order)
     if (it == index.end())
         return false;
     Unslot(order, it->second->second);
+    hasWalked = false;
     ordered.erase(it->second);
     index.erase(it);
     return true;
@@ -354,15 +356,20 @@ int32_t NtvHostDocument::Find(uint32_t tag, const int16_t *keys, void *buffer, i
     if (!keys || !SizeAllowed(size) || !ReachesStore(tag, version))
         return 0;
     const Access access = AccessOf(tag);
-    const TagMap *map = Records(StorageTag(tag));
-    if (!map || map->empty())
+    const auto found = m_records.find(StorageTag(tag));
+    if (found == m_records.end() || found->second.ordered.empty())
         return 0;
+    const TagStore &store = found->second;
+    const TagMap *map = &store.ordered;
     const uint64_t order = NtvHostKeys::Order(tag, keys);
     TagMap::const_iterator it;
     if (next) {
-        it = map->upper_bound(order);
+        /* A walk steps on from the record it reached last: one step instead of a descent. */
+        it = store.hasWalked && store.walked->first == order ? std::next(store.walked) : map->upper_bound(order);
         if (it == map->end())
             return 0;
+        store.walked = it;
+        store.hasWalked = true;
     } else {
         it = map->lower_bound(order);
         if (it == map->begin())

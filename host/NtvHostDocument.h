@@ -146,6 +146,10 @@ private:
          * of the entries at inci 0 and above that hold the staff. */
         bool slotIndexed = false;
         std::unordered_map<uint32_t, std::vector<int16_t>> slots;
+        /* The record a walk (FX_NextEData) reached last, so that its next step is one step
+         * of the map; forgotten whenever a record is erased. */
+        mutable TagMap::const_iterator walked;
+        mutable bool hasWalked = false;
 
         const Bytes *Find(uint64_t order) const;
         /* Replaces the record's bytes, or adds the record. */

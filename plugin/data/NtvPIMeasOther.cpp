@@ -28,6 +28,10 @@ int16_t NtvPIMeasOther::LoadNext()
 {
     if (!NtvPIOther::LoadNext())
         return 0;
+    /* The record found is read again through a cache of another document; from the
+     * current document it has been read already. */
+    if (!m_cache || m_cache->DocID() == CurrentDocID())
+        return 1;
     m_loaded = 0;
     return Load();
 }

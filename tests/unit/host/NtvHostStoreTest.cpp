@@ -36,11 +36,10 @@ protected:
         return found;
     }
 
-    /* The walk and the exact-key calls agree on every key in range and beyond it. */
-    void ExpectInStep(uint32_t tag, const std::string &when)
+    /* Every record of the tag that an exact-key Load finds, over every key in range and
+     * beyond it. */
+    Records LoadEach(uint32_t tag)
     {
-        const Records walked = Walk(tag);
-        EXPECT_EQ(Doc().RecordCount(tag), walked.size()) << when;
         Records loaded;
         for (int16_t cmper = 0; cmper <= kFirstKeys + 1; ++cmper)
             for (int16_t inci = 0; inci <= static_cast<int16_t>(kMostRecords + kIncis); ++inci) {
@@ -49,7 +48,15 @@ protected:
                 if (FX_LoadEData(tag, std::vector<int16_t>(k).data(), nullptr, &size, 0))
                     loaded[k] = LoadBytes(tag, k);
             }
-        EXPECT_EQ(loaded, walked) << when;
+        return loaded;
+    }
+
+    /* The walk and the exact-key calls agree. */
+    void ExpectInStep(uint32_t tag, const std::string &when)
+    {
+        const Records walked = Walk(tag);
+        EXPECT_EQ(Doc().RecordCount(tag), walked.size()) << when;
+        EXPECT_EQ(LoadEach(tag), walked) << when;
     }
 
     /* One change picked by the generator: upsert, append, create or delete. */
@@ -117,6 +124,34 @@ TEST_F(HostStore, WalksAndExactKeysAgreeThroughEditsCancelUndoAndRedo)
         }
         ExpectInStep(kPlain, when + ", after the edit");
         ExpectInStep(kDetail, when + ", after the edit");
+    }
+}
+
+TEST_F(HostStore, AStepOfAWalkMeetsWhatTheChangesSinceTheLastStepLeft)
+{
+    /* Each step of the walk follows changes that delete the record it stands on or the
+     * next one, or add records behind it: the step finds the first record after its keys
+     * as the store holds them now. */
+    std::mt19937 random(20261218);
+    for (int round = 0; round < 20; ++round) {
+        for (int step = 0; step < 12; ++step)
+            Change(random);
+        int16_t keys[4] = {0, INT16_MIN, INT16_MIN, 0};
+        int steps = 0;
+        bool more = FX_NextEData(kPlain, keys, nullptr, 0, 0) != 0;
+        while (more && ++steps < 200) {
+            const std::vector<int16_t> at(keys, keys + 2);
+            for (int change = 0; change < 3; ++change)
+                Change(random);
+            /* Exact-key loads, which leave the walk where it is, tell what is there now. */
+            const Records now = LoadEach(kPlain);
+            const auto expected = now.upper_bound(at);
+            more = FX_NextEData(kPlain, keys, nullptr, 0, 0) != 0;
+            ASSERT_EQ(more, expected != now.end()) << "round " << round << ", after " << at[0] << ":" << at[1];
+            if (more) {
+                ASSERT_EQ(std::vector<int16_t>(keys, keys + 2), expected->first) << "round " << round;
+            }
+        }
     }
 }
 

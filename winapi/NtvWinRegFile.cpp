@@ -114,7 +114,7 @@ bool ParseQuoted(std::string_view s, size_t &pos, std::string &out) {
             char e = s[pos++];
             if (e == '\\' || e == '"')
                 out += e;
-            else if (e == 'n') // regedit writes nothing like this, but be lenient for hand edits
+            else if (e == 'n') // a line feed in a name: hand edits, and what Write makes of one
                 out += '\n';
             else
                 return false;
@@ -171,6 +171,11 @@ bool SplitPath(std::string_view path, std::vector<std::string> &parts) {
 std::string EscapeQuoted(std::string_view s) {
     std::string out = "\"";
     for (char c : s) {
+        /* A line feed would end the line: it is written as the reader's \n escape. */
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
         if (c == '\\' || c == '"')
             out += '\\';
         out += c;

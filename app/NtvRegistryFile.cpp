@@ -222,9 +222,10 @@ NtvRegistryFile::Tree NtvRegistryFile::Parse(const std::string &raw, const std::
             std::string kind = data.substr(3, colon - 3);
             value.type = kBinary;
             if (!kind.empty()) {
-                if (kind.size() < 3 || kind.front() != '(' || kind.back() != ')' ||
+                /* A type is a 32-bit number: 1 to 8 hex digits. */
+                if (kind.size() < 3 || kind.size() > 10 || kind.front() != '(' || kind.back() != ')' ||
                     kind.find_first_not_of("0123456789abcdefABCDEF", 1) != kind.size() - 1) {
-                    fail("hex(T) takes a hex type number");
+                    fail("hex(T) takes a type number of 1 to 8 hex digits");
                 }
                 value.type = static_cast<uint32_t>(std::stoul(kind.substr(1, kind.size() - 2), nullptr, 16));
             }

@@ -59,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, RegistryFileRefused,
     ::testing::Values(std::make_pair("\"A\"=hex:1,zz\n", "bad.reg:3: malformed hex"),
                       std::make_pair("\"A\"=dword:123456789\n", "bad.reg:3: a dword"),
+                      std::make_pair("\"A\"=hex(123456789):01\n", "bad.reg:3: hex(T) takes"),
                       std::make_pair("A=hex:01\n", "bad.reg:3: a value name must be quoted"),
                       std::make_pair("\"A\"=\"open\n", "bad.reg:3: an unterminated string"),
                       std::make_pair("[HKEY_LOCAL_MACHINE\\X]\n", "bad.reg:3: only keys under"),

@@ -827,47 +827,63 @@ void LoadScore(NtvHostDocument &doc, const json &score, const std::string &where
         Compiler(doc, where).Compile(score, host);
 }
 
-/* Follows the parse to name the place of each key and refuses a key given twice in
- * one object, which the parser would otherwise let the last one win. */
-class DuplicateKeys {
+/* Reads the text once before it is parsed into a tree, to name the place of each key
+ * and refuse a key given twice in one object, which the parser would otherwise let the
+ * last one win. It reads as the parser's event handler, which costs what the text's
+ * length costs (a callback on the tree parser would rescan each container at every
+ * object that ends in it). A syntax fault ends the read; the parse then reports it. */
+class DuplicateKeys : public nlohmann::json_sax<json> {
 public:
-    bool operator()(int, json::parse_event_t event, json &parsed)
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t &) override { return Value(); }
+    bool string(string_t &) override { return Value(); }
+    bool binary(binary_t &) override { return Value(); }
+    bool start_object(std::size_t) override { return Start(true); }
+    bool start_array(std::size_t) override { return Start(false); }
+    bool end_object() override { return End(); }
+    bool end_array() override { return End(); }
+    bool key(string_t &key) override
     {
-        switch (event) {
-        case json::parse_event_t::object_start:
-        case json::parse_event_t::array_start:
-            m_frames.push_back({event == json::parse_event_t::object_start, ChildWhere(), {}, {}, 0});
-            break;
-        case json::parse_event_t::object_end:
-        case json::parse_event_t::array_end:
-            if (!m_frames.empty())
-                m_frames.pop_back();
-            break;
-        case json::parse_event_t::key: {
-            Frame &top = m_frames.back();
-            const std::string &key = parsed.get_ref<const std::string &>();
-            if (std::find(top.keys.begin(), top.keys.end(), key) != top.keys.end())
-                Refuse(Join(top.where, key), "the key is given twice in one object");
-            top.keys.push_back(key);
-            top.key = key;
-            break;
-        }
-        case json::parse_event_t::value:
-            if (!m_frames.empty() && !m_frames.back().object)
-                ++m_frames.back().index;
-            break;
-        }
+        Frame &top = m_frames.back();
+        if (!top.keys.insert(key).second)
+            Refuse(Join(top.where, key), "the key is given twice in one object");
+        top.key = key;
         return true;
     }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) override { return false; }
 
 private:
     struct Frame {
         bool object;
         std::string where;
-        std::vector<std::string> keys; /* an object's keys so far; objects of scores hold few */
+        std::set<std::string> keys; /* an object's keys so far */
         std::string key;
         size_t index;
     };
+
+    bool Start(bool object)
+    {
+        m_frames.push_back({object, ChildWhere(), {}, {}, 0});
+        return true;
+    }
+
+    bool End()
+    {
+        if (!m_frames.empty())
+            m_frames.pop_back();
+        return true;
+    }
+
+    /* A value of an array takes the next index. */
+    bool Value()
+    {
+        if (!m_frames.empty() && !m_frames.back().object)
+            ++m_frames.back().index;
+        return true;
+    }
 
     /* The place of a value that starts now. */
     std::string ChildWhere()
@@ -946,7 +962,9 @@ bool NtvScoreFile::LoadText(NtvHost &host, const std::string &text, const std::s
 {
     json root;
     try {
-        root = json::parse(text, DuplicateKeys());
+        DuplicateKeys keys;
+        json::sax_parse(text, &keys);
+        root = json::parse(text);
     } catch (const Refusal &r) {
         error = name + ": " + r.where + ": " + r.what;
         return false;

@@ -2,6 +2,7 @@
 // lossless part saved and reloaded byte for byte, and the refusals.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <string>
@@ -275,6 +276,22 @@ TEST_F(ScoreFile, ReadableNamesAreEncodedForTheHost)
     NtvHost::Get().Reset();
     ASSERT_TRUE(NtvScoreFile::LoadText(NtvHost::Get(), saved, "saved.json", NTV_VERSION_1100, error)) << error;
     EXPECT_EQ(NtvHost::Get().CurrentDocument()->FontNumber("Caf\xE9"), 1);
+}
+
+// A saved score holds one array entry per record: reading it costs what its length
+// costs. Read as a tree with a callback, each entry that ended rescanned the array, and
+// a saved score of 9600 systems took 20 s to load again.
+TEST_F(ScoreFile, ALargeSavedScoreLoadsInTimeLinearInItsRecords)
+{
+    Load("{\"measures\": 20000, \"measuresPerSystem\": 1, \"staves\": [{\"id\": 1, \"full\": \"Solo\"}]}",
+         NTV_VERSION_1100);
+    const std::string saved = NtvScoreFile::SaveText(NtvHost::Get());
+    ASSERT_GT(saved.size(), 2000000u);
+    NtvHost::Get().Reset();
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(NtvScoreFile::LoadText(NtvHost::Get(), saved, "saved.json", NTV_VERSION_1100, error)) << error;
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20.0);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "plugin/model/NtvPIStaffSystem.h"
 #include "plugin/ui/NtvPIUtil.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -236,7 +237,8 @@ int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegi
     }
 
     char name[NtvPIStaffStyle::kNameSize] = {};
-    LoadText(name, static_cast<int16_t>(sizeof(name)), kStylePrefixString);
+    const std::string &prefix = styleNames.Prefix();
+    std::memcpy(name, prefix.data(), std::min(prefix.size(), sizeof(name) - 1));
     const size_t used = std::strlen(name);
     if (used + 1 < sizeof(name))
         staff.FullText().PlainText(name + used, static_cast<int32_t>(sizeof(name) - used));
@@ -270,6 +272,7 @@ int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegi
      * the same style, its texts equal byte for byte. */
     int16_t styleNumber = style.Cmper1();
     bool reused = false;
+    bool deleteFailed = false;
     NtvPIScoreCache cache(NtvPIDoc::CurrentDocID());
     styleNames.ForEachNamed(style.name, styleNumber, [&](const NtvPIStaffStyle &other) {
         if (!style.IsSameStyle(other, cache))
@@ -278,9 +281,17 @@ int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegi
             styleNames.Remove(styleNumber, style.name);
             styleNumber = other.Cmper1();
             reused = true;
+        } else {
+            deleteFailed = true;
         }
         return false;
     });
+    /* A delete deletes the style's texts and positions before the style itself: one that
+     * stopped half way leaves a style without them, which must not be assigned. */
+    if (deleteFailed) {
+        FailStep(NtvPIAppError(kSetNamesLocation, "Unable to delete a style of the same name"), before);
+        return 0;
+    }
     if (!reused)
         styleNames.Add(styleNumber, style.name);
 

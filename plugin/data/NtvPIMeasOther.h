@@ -24,7 +24,8 @@ public:
 
     /** From the cache when one is set and its document is not current; else the base Load. */
     int16_t Load() override;
-    /** The base LoadNext, then Load again (so the cache is honoured). */
+    /** The base LoadNext; the record found is read again only through a cache of another
+     *  document. */
     int16_t LoadNext() override;
     /** The base Commit, then SyncPresenceFlag. */
     int16_t Commit() override;

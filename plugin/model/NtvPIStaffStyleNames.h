@@ -33,6 +33,9 @@ public:
     /** A style of this name deleted. */
     void Remove(int16_t number, const char *name);
 
+    /** The start of every name kept. */
+    const std::string &Prefix() const { return m_prefix; }
+
 private:
     void Read();
     static std::string Key(const char *name);
@@ -49,10 +52,9 @@ void NtvPIStaffStyleNames::ForEachNamed(const char *name, int16_t exceptNumber, 
     const std::string key = Key(name);
     if (!Kept(key)) {
         NtvPIStaffStyle other;
-        other.ZeroKeys();
-        while (other.LoadNext())
-            if (other.Cmper1() != exceptNumber && Key(other.name) == key &&
-                !visit(static_cast<const NtvPIStaffStyle &>(other)))
+        for (int16_t found = other.FindByName(name, exceptNumber); found;
+             found = other.FindNextByName(name, exceptNumber))
+            if (!visit(static_cast<const NtvPIStaffStyle &>(other)))
                 return;
         return;
     }

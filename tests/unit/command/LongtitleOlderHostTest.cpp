@@ -128,6 +128,39 @@ TEST_F(LongtitleOlderHostTest, EveryFailureShowsOneMessageAndLosesNothing)
     }
 }
 
+TEST_F(LongtitleOlderHostTest, AStyleOfTheSameNameThatCannotBeDeletedFailsThePick)
+{
+    /* The second pick makes each staff's style again and deletes it for the first one's.
+     * The delete removes the style's texts and positions first: when the style's own
+     * record then stays, the pick fails and takes everything back. */
+    const std::string alert = std::string("Internal Application Error at ") + kAt +
+                              "Unable to delete a style of the same name";
+    for (uint32_t version : {0x0F000000u, 0x0C000000u}) {
+        Open(version);
+        ASSERT_EQ(Pick(), 1);
+        const Snapshot afterFirst = Records();
+        const int32_t before = Calls("FX_DeleteEData");
+        ASSERT_EQ(Pick(), 1);
+        const int32_t calls = Calls("FX_DeleteEData") - before;
+        bool found = false;
+        for (int32_t k = 1; k <= calls && !found; ++k) {
+            Open(version);
+            ASSERT_EQ(Pick(), 1);
+            Host().FailCall("FX_DeleteEData", Calls("FX_DeleteEData") + k);
+            const int result = Pick();
+            const std::vector<std::string> alerts = AlertTexts();
+            if (alerts.empty() || alerts.back() != alert)
+                continue;
+            found = true;
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(alerts.size(), 1u);
+            EXPECT_EQ(Host().LastEditState(), NtvHostEditState::Cancelled);
+            EXPECT_EQ(Records(), afterFirst);
+        }
+        EXPECT_TRUE(found) << std::hex << version;
+    }
+}
+
 TEST_F(LongtitleOlderHostTest, AnUnreadablePageViewListFailsBeforeAnythingChanges)
 {
     Open(0x0C000000u);

@@ -216,6 +216,11 @@ int16_t NtvPIStaff::LoadNext()
 {
     if (!NtvPIOtherTemplate::LoadNext())
         return 0;
+    /* The names and shape notes read so far were the previous staff's. */
+    m_fullText.Reset(0);
+    m_abbrevText.Reset(0);
+    m_namesLoaded = 0;
+    m_shapeNotesLoaded = 0;
     LoadDependents();
     return 1;
 }

@@ -142,6 +142,21 @@ TEST_F(NtvPIStaffTest, NamesAreReadOncePerLoad)
     EXPECT_EQ(broken.LoadNames(), 0);
 }
 
+TEST_F(NtvPIStaffTest, AWalkReadsTheNamesOfTheStaffItReached)
+{
+    for (int16_t staff : {1, 2}) {
+        Bytes record = StaffRecord();
+        SetWord(record, 30, static_cast<uint16_t>(Doc().AddTextBlock(staff == 1 ? "Flute" : "Oboe")));
+        Put(TAG_STAFF, {staff, 0}, record);
+    }
+    NtvPIStaff staff(1, 0, 1);
+    ASSERT_EQ(staff.LoadNames(), 1);
+    ASSERT_EQ(staff.LoadNext(), 1);
+    ASSERT_EQ(staff.Cmper1(), 2);
+    ASSERT_EQ(staff.LoadNames(), 1);
+    EXPECT_EQ(staff.FullText().Cmper1(), static_cast<int16_t>(staff.fullName));
+}
+
 TEST_F(NtvPIStaffTest, FlagsOfDependentsThatAreGoneAreCleared)
 {
     Bytes record = StaffRecord();

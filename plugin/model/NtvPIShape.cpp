@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "plugin/data/NtvPIAppError.h"
+#include "plugin/data/NtvPIKindCast.h"
 #include "plugin/data/NtvPILittleEndian.h"
 #include "plugin/model/NtvPIRawShape.h"
 
@@ -95,12 +96,10 @@ int16_t NtvPIShape::IsBlank()
 
 int16_t NtvPIShape::IsSame(const NtvPIScoreData &other, NtvPIScoreCache &) const
 {
-    const NtvPIShape *shape = dynamic_cast<const NtvPIShape *>(&other);
-    if (!shape) {
-        NtvPIAppError("NtvPIShape::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const", "dynamic_cast failed.")
-            .Raise();
+    const NtvPIShape *shape =
+        TSFX_KindCast<NtvPIShape>(other, "NtvPIShape::IsSame(const NtvPIScoreData &, NtvPIScoreCache &) const");
+    if (!shape)
         return 0;
-    }
     const int32_t n = size();
     if (n != shape->size())
         return 0;

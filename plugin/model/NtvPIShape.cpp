@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "plugin/data/NtvPIAppError.h"
 #include "plugin/data/NtvPIKindCast.h"
 #include "plugin/data/NtvPILittleEndian.h"
 #include "plugin/model/NtvPIRawShape.h"

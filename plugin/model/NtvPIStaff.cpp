@@ -35,13 +35,6 @@ bool OldLayoutHost()
     return NtvPIModule::HostVersion() < NTV_VERSION_0800;
 }
 
-/* Whether a name text block holds any text. */
-bool HasText(NtvPIText &text)
-{
-    const NtvPIRawText &raw = text.RawText();
-    return raw.DataSize() > 0 && static_cast<const char *>(raw.DataPtr())[0] != '\0';
-}
-
 /* A dependent's tag: its default, or high half ORed with the staff's low-half field. */
 uint32_t LinkedTag(uint16_t low, uint32_t defaultTag, uint32_t high)
 {
@@ -320,10 +313,10 @@ int16_t NtvPIStaff::CommitNames()
         return 1;
     if (!m_fullText.Commit())
         return 0;
-    fullName = HasText(m_fullText) ? static_cast<uint16_t>(m_fullText.Cmper1()) : 0;
+    fullName = m_fullText.RawText().HasString() ? static_cast<uint16_t>(m_fullText.Cmper1()) : 0;
     if (!m_abbrevText.Commit())
         return 0;
-    abbrevName = HasText(m_abbrevText) ? static_cast<uint16_t>(m_abbrevText.Cmper1()) : 0;
+    abbrevName = m_abbrevText.RawText().HasString() ? static_cast<uint16_t>(m_abbrevText.Cmper1()) : 0;
     return 1;
 }
 

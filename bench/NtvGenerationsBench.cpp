@@ -48,15 +48,15 @@ const Size kSizes[] = {
     {200, 4000, 2000, 2000, "bound"},
 };
 
+/* The places in kSizes of the sizes the growth ratios compare. */
+constexpr size_t kBase = 0, kMeasuresX10 = 1, kStylesX10 = 2;
+
 const uint32_t kGenerations[] = {0x07000000, 0x0A000000, 0x0C000000, 0x0E000000,
                                  0x0F000000, 0x10000000, 0x11000000};
 
 /* The first measure of the target: the middle system of the base size (system 801 of
  * 1600), the same system in every size, so that growth leaves the target as it is. */
-int TargetMeasure(const Size &)
-{
-    return 800 * kMeasuresPerSystem + 1;
-}
+constexpr int kTargetMeasure = 800 * kMeasuresPerSystem + 1;
 
 /*
  * A score of the size: two measures to a system, the staves in groups of four with
@@ -66,7 +66,7 @@ int TargetMeasure(const Size &)
  */
 std::string Score(const Size &size)
 {
-    const int target = TargetMeasure(size);
+    const int target = kTargetMeasure;
     std::string s = "{ \"measures\": " + std::to_string(size.measures) +
                     ", \"measuresPerSystem\": " + std::to_string(kMeasuresPerSystem) +
                     ", \"defaults\": { \"staffNamePosition\": [-24, 0], \"groupNamePosition\": [-150, 0] },\n"
@@ -145,7 +145,7 @@ Figures PickOnce(const Size &size, uint32_t version)
     Figures figures;
     figures.records = static_cast<int32_t>(doc.RecordCount());
 
-    const int16_t measure = static_cast<int16_t>(TargetMeasure(size));
+    const int16_t measure = static_cast<int16_t>(kTargetMeasure);
     NtvHostRegion selection{};
     selection.start = {0, 1, measure, 0};
     selection.end = {0, static_cast<int16_t>(size.staves), measure, NTV_END_OF_MEASURE};
@@ -241,7 +241,7 @@ int main(int argc, char **argv)
         for (int i = 1; i + 3 < argc; i += 4) {
             const Size s{std::atoi(argv[i]), std::atoi(argv[i + 1]), std::atoi(argv[i + 2]), std::atoi(argv[i + 3]),
                          "given"};
-            if (s.staves < 4 || s.staves > 2000 || s.measures < TargetMeasure(s) + 8 || s.measures > 32000 ||
+            if (s.staves < 4 || s.staves > 2000 || s.measures < kTargetMeasure + 8 || s.measures > 32000 ||
                 s.styles < 4 || s.styles > 30000 || s.assignments < 4 || s.assignments > 30000)
                 Fail("a size out of range");
             sizes.push_back(s);
@@ -250,11 +250,13 @@ int main(int argc, char **argv)
 
     std::printf("| Generation | Size (staves x measures x styles x assignments) | Records | Pick | Host calls | "
                 "Peak memory | Memory of the pick |\n|---|---|---|---|---|---|---|\n");
-    std::map<std::pair<uint32_t, std::string>, Figures> all;
+    /* Keyed by the size's place in sizes: every given size has the same label. */
+    std::map<std::pair<uint32_t, size_t>, Figures> all;
     for (uint32_t version : kGenerations) {
-        for (const Size &size : sizes) {
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            const Size &size = sizes[i];
             const Figures f = Measure(size, version);
-            all[{version, size.label}] = f;
+            all[{version, i}] = f;
             std::printf("| %s | %s: %d x %d x %d x %d | %d | %.2f ms | %d | %.0f MB | %ld kB |\n", Hex(version).c_str(),
                         size.label, size.staves, size.measures, size.styles, size.assignments, f.records,
                         f.seconds * 1e3, Total(f), static_cast<double>(f.peakKb) / 1024.0, f.pickKb);
@@ -271,7 +273,9 @@ int main(int argc, char **argv)
                 byFunction += std::string(byFunction.empty() ? "" : ", ") +
                               NtvHost::FunctionName(static_cast<NtvHostFunction>(fn)) + " " +
                               std::to_string(f.calls[fn]);
-        std::printf("| %s | %s | %s |\n", Hex(key.first).c_str(), key.second.c_str(), byFunction.c_str());
+        const Size &size = sizes[key.second];
+        std::printf("| %s | %s: %d x %d x %d x %d | %s |\n", Hex(key.first).c_str(), size.label, size.staves,
+                    size.measures, size.styles, size.assignments, byFunction.c_str());
     }
 
     /* The growth ratios of the standard sizes. */
@@ -280,9 +284,9 @@ int main(int argc, char **argv)
     std::printf("\n| Generation | Time: measures x10 / base | Time: styles x10 / base | Calls: base, measures x10, "
                 "styles x10 |\n|---|---|---|---|\n");
     for (uint32_t version : kGenerations) {
-        const Figures &base = all[{version, "base"}];
-        const Figures &measures = all[{version, "measures x10"}];
-        const Figures &styles = all[{version, "styles x10"}];
+        const Figures &base = all[{version, kBase}];
+        const Figures &measures = all[{version, kMeasuresX10}];
+        const Figures &styles = all[{version, kStylesX10}];
         std::printf("| %s | %.2f | %.2f | %d, %d, %d |\n", Hex(version).c_str(), measures.seconds / base.seconds,
                     styles.seconds / base.seconds, Total(base), Total(measures), Total(styles));
     }

@@ -7,12 +7,12 @@
 
 namespace {
 
-constexpr int32_t kV09 = 0x09000000;
-constexpr int32_t kV0A01 = 0x0A010000;
-constexpr int32_t kV0C = 0x0C000000;
-constexpr int32_t kV0E = 0x0E000000;
-constexpr int32_t kV0F = 0x0F000000;
-constexpr int32_t kV11 = 0x11000000;
+constexpr int32_t kV09 = static_cast<int32_t>(NTV_VERSION_0900);
+constexpr int32_t kV0A01 = static_cast<int32_t>(NTV_VERSION_0A01);
+constexpr int32_t kV0C = static_cast<int32_t>(NTV_VERSION_0C00);
+constexpr int32_t kV0E = static_cast<int32_t>(NTV_VERSION_0E00);
+constexpr int32_t kV0F = static_cast<int32_t>(NTV_VERSION_0F00);
+constexpr int32_t kV11 = static_cast<int32_t>(NTV_VERSION_1100);
 
 /* A tag (exact, or a family of one high half) and the words its kinds send; unused
  * slots are 0, which no kind sends. */

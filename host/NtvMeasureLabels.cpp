@@ -20,13 +20,16 @@ char Bracket(int16_t value) { return value > 0x20 && value < 0x100 && value != 0
 NtvMeasureLabels::NtvMeasureLabels(const NtvHostDocument &doc)
 {
     const uint32_t tag = doc.HostVersion() >= NTV_VERSION_0F00 ? TAG_MEAS_NUMBER_REGION : TAG_MEAS_NUMBER_REGION_OLD;
-    for (int32_t n = 1; n < INT16_MAX; ++n) {
-        int16_t keys[4] = {static_cast<int16_t>(n), 0, 0, 0};
-        EDTMeasNumberRegionCurrent r{};
-        int32_t size = sizeof r;
-        if (!doc.Load(tag, keys, &r, &size, static_cast<int32_t>(NTV_VERSION_0900)))
-            break;
+    /* Region numbers can have gaps (a delete does not renumber), so the walk takes every
+     * stored region in key order and keeps its own number. A shorter stored record leaves
+     * the rest of r zero, hence the reset at each step. */
+    int16_t keys[2] = {0, INT16_MIN};
+    for (EDTMeasNumberRegionCurrent r{}; doc.Next(tag, keys, &r, sizeof r, static_cast<int32_t>(NTV_VERSION_0900));
+         r = {}) {
+        if (keys[0] <= 0 || keys[1] != 0)
+            continue;
         Region region;
+        region.number = keys[0];
         region.first = r.startMeas;
         region.end = r.endMeas;
         region.offset = r.offset;
@@ -42,20 +45,26 @@ NtvMeasureLabels::NtvMeasureLabels(const NtvHostDocument &doc)
     }
 }
 
+const NtvMeasureLabels::Region *NtvMeasureLabels::Holder(int16_t measure) const
+{
+    for (const Region &r : m_regions)
+        if (r.first <= measure && measure < r.end)
+            return &r;
+    return nullptr;
+}
+
 int16_t NtvMeasureLabels::RegionOf(int16_t measure) const
 {
-    for (size_t i = 0; i < m_regions.size(); ++i)
-        if (m_regions[i].first <= measure && measure < m_regions[i].end)
-            return static_cast<int16_t>(i + 1);
-    return 0;
+    const Region *r = Holder(measure);
+    return r ? r->number : 0;
 }
 
 std::string NtvMeasureLabels::Label(int16_t measure) const
 {
-    const int16_t n = RegionOf(measure);
-    if (n == 0)
+    const Region *holder = Holder(measure);
+    if (!holder)
         return std::to_string(measure);
-    const Region &r = m_regions[static_cast<size_t>(n - 1)];
+    const Region &r = *holder;
     std::string label = r.prefix + Digits(r, measure - r.first + r.offset + 1) + r.suffix;
     if (r.left)
         label.insert(label.begin(), r.left);

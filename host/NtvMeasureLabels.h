@@ -29,6 +29,7 @@ public:
 
 private:
     struct Region {
+        int16_t number = 0; /* the region's own key: numbers have gaps after a delete */
         int16_t first = 0, end = 0; /* end exclusive */
         int16_t offset = 0, base = 10;
         uint8_t startChar = '0';
@@ -37,10 +38,12 @@ private:
         char left = 0, right = 0;
     };
 
+    /* The lowest-numbered region that holds the measure; null when none does. */
+    const Region *Holder(int16_t measure) const;
     /* The digits of number in the region's way of counting. */
     static std::string Digits(const Region &region, int32_t number);
 
-    std::vector<Region> m_regions; /* region n at index n - 1 */
+    std::vector<Region> m_regions; /* in ascending number */
 };
 
 #endif

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -211,10 +212,10 @@ bool NtvWinRegistry::WriteAtomically(const std::string &file, const std::string 
     return true;
 }
 
-bool NtvWinRegistry::Save(std::string *error) {
+bool NtvWinRegistry::Save(std::string *error, bool cannotReplace) {
     if (m_memoryOnly)
         return true;
-    if (!WriteAtomically(m_path, NtvWinRegFile::Write(*m_root), error, m_replaceFails))
+    if (!WriteAtomically(m_path, NtvWinRegFile::Write(*m_root), error, cannotReplace))
         return false;
     m_stamp = StampOf();
     return true;
@@ -225,8 +226,9 @@ LSTATUS NtvWinRegistry::Change(const std::function<LSTATUS()> &change) {
     LSTATUS result = change();
     if (result != ERROR_SUCCESS)
         return result;
+    /* A fault armed for the call is taken by its save, and by nothing after it. */
     std::string error;
-    if (!Save(&error)) {
+    if (!Save(&error, std::exchange(m_replaceFails, false))) {
         std::fprintf(stderr, "notavia registry: %s; the change is not made\n", error.c_str());
         m_root = std::move(before);
         return ERROR_WRITE_FAULT;

@@ -76,14 +76,32 @@ public:
     /** Every function called since ResetCalls with its count. */
     const std::map<std::string, int32_t> &CallCounts() const { return m_calls; }
     /** Counts a call of function; ERROR_SUCCESS when it runs, else the status it must
-        answer at once. Arms a kCannotReplace fault for the saves of this call. */
+        answer at once. Arms a kCannotReplace fault for the first save of this call. */
     LSTATUS BeginCall(const char *function);
+    /** Ends the call: a kCannotReplace fault that no save took is dropped, so that it
+        never reaches a later save (an import, or a change made outside a call). */
+    void EndCall() { m_replaceFails = false; }
+
+    /** A registry function's call, from BeginCall at its start to EndCall when it returns. */
+    class Call {
+    public:
+        explicit Call(const char *function) : m_status(Get().BeginCall(function)) {}
+        ~Call() { Get().EndCall(); }
+        Call(const Call &) = delete;
+        Call &operator=(const Call &) = delete;
+        /** ERROR_SUCCESS when the call runs, else the status it answers at once. */
+        LSTATUS Status() const { return m_status; }
+
+    private:
+        LSTATUS m_status;
+    };
 
 private:
     NtvWinRegistry();
     void EnsureFresh();
     bool Load();
-    bool Save(std::string *error);
+    /* cannotReplace: the save fails as when the file cannot be replaced (a fault). */
+    bool Save(std::string *error, bool cannotReplace = false);
     std::string ResolveDefaultPath() const;
     struct Stamp {
         bool exists = false;
@@ -109,7 +127,7 @@ private:
     };
     std::vector<ArmedFault> m_faults;
     std::map<std::string, int32_t> m_calls;
-    bool m_replaceFails = false; /* the current call's saves cannot replace the file */
+    bool m_replaceFails = false; /* the current call's save cannot replace the file */
 };
 
 #endif

@@ -92,10 +92,9 @@ LSTATUS CopyData(const NtvWinRegValue &value, LPDWORD type, LPBYTE data, LPDWORD
     return ERROR_SUCCESS;
 }
 
-/* Counts a call of function; a fault made for it answers its status at once, with a
- * handle-out result cleared. */
-LSTATUS Faulted(const char *function, PHKEY result = nullptr) {
-    const LSTATUS status = NtvWinRegistry::Get().BeginCall(function);
+/* The status a fault made for the call answers at once, with a handle-out result cleared. */
+LSTATUS Faulted(const NtvWinRegistry::Call &call, PHKEY result = nullptr) {
+    const LSTATUS status = call.Status();
     if (status != ERROR_SUCCESS && result)
         *result = nullptr;
     return status;
@@ -104,7 +103,8 @@ LSTATUS Faulted(const char *function, PHKEY result = nullptr) {
 } // namespace
 
 LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM rights, PHKEY result) {
-    if (LSTATUS fault = Faulted("RegOpenKeyExA", result); fault != ERROR_SUCCESS)
+    const NtvWinRegistry::Call call("RegOpenKeyExA");
+    if (LSTATUS fault = Faulted(call, result); fault != ERROR_SUCCESS)
         return fault;
     const NtvWinRegistry::OpenKey *open;
     NtvWinRegKey *node;
@@ -123,7 +123,8 @@ LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM rights, PHKEY resul
 
 LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD options, REGSAM rights,
                         const SECURITY_ATTRIBUTES *, PHKEY result, LPDWORD disposition) {
-    if (LSTATUS fault = Faulted("RegCreateKeyExA", result); fault != ERROR_SUCCESS)
+    const NtvWinRegistry::Call call("RegCreateKeyExA");
+    if (LSTATUS fault = Faulted(call, result); fault != ERROR_SUCCESS)
         return fault;
     const NtvWinRegistry::OpenKey *open;
     NtvWinRegKey *node;
@@ -161,13 +162,15 @@ LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD options, RE
 }
 
 LSTATUS RegCloseKey(HKEY key) {
-    if (LSTATUS fault = Faulted("RegCloseKey"); fault != ERROR_SUCCESS)
+    const NtvWinRegistry::Call call("RegCloseKey");
+    if (LSTATUS fault = Faulted(call); fault != ERROR_SUCCESS)
         return fault;
     return NtvWinRegistry::Get().CloseHandle(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
 LSTATUS RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
-    if (LSTATUS fault = Faulted("RegQueryValueExA"); fault != ERROR_SUCCESS)
+    const NtvWinRegistry::Call call("RegQueryValueExA");
+    if (LSTATUS fault = Faulted(call); fault != ERROR_SUCCESS)
         return fault;
     NtvWinRegKey *node;
     if (LSTATUS status = OpenToRead(key, reserved, KEY_QUERY_VALUE, node); status != ERROR_SUCCESS)
@@ -179,7 +182,8 @@ LSTATUS RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, 
 }
 
 LSTATUS RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE *data, DWORD size) {
-    if (LSTATUS fault = Faulted("RegSetValueExA"); fault != ERROR_SUCCESS)
+    const NtvWinRegistry::Call call("RegSetValueExA");
+    if (LSTATUS fault = Faulted(call); fault != ERROR_SUCCESS)
         return fault;
     const NtvWinRegistry::OpenKey *open;
     NtvWinRegKey *node;
@@ -193,7 +197,8 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE *dat
 }
 
 LSTATUS RegDeleteValueA(HKEY key, LPCSTR name) {
-    if (LSTATUS fault = Faulted("RegDeleteValueA"); fault != ERROR_SUCCESS)
+    const NtvWinRegistry::Call call("RegDeleteValueA");
+    if (LSTATUS fault = Faulted(call); fault != ERROR_SUCCESS)
         return fault;
     const NtvWinRegistry::OpenKey *open;
     NtvWinRegKey *node;
@@ -206,7 +211,8 @@ LSTATUS RegDeleteValueA(HKEY key, LPCSTR name) {
 }
 
 LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey) {
-    if (LSTATUS fault = Faulted("RegDeleteKeyA"); fault != ERROR_SUCCESS)
+    const NtvWinRegistry::Call call("RegDeleteKeyA");
+    if (LSTATUS fault = Faulted(call); fault != ERROR_SUCCESS)
         return fault;
     const NtvWinRegistry::OpenKey *open;
     NtvWinRegKey *node;
@@ -233,7 +239,8 @@ LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey) {
 
 LSTATUS RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved, LPDWORD type,
                       LPBYTE data, LPDWORD dataSize) {
-    if (LSTATUS fault = Faulted("RegEnumValueA"); fault != ERROR_SUCCESS)
+    const NtvWinRegistry::Call call("RegEnumValueA");
+    if (LSTATUS fault = Faulted(call); fault != ERROR_SUCCESS)
         return fault;
     NtvWinRegKey *node;
     if (LSTATUS status = OpenToRead(key, reserved, KEY_QUERY_VALUE, node); status != ERROR_SUCCESS)
@@ -249,7 +256,8 @@ LSTATUS RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPD
 
 LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved, LPSTR keyClass,
                       LPDWORD classLength, PFILETIME lastWrite) {
-    if (LSTATUS fault = Faulted("RegEnumKeyExA"); fault != ERROR_SUCCESS)
+    const NtvWinRegistry::Call call("RegEnumKeyExA");
+    if (LSTATUS fault = Faulted(call); fault != ERROR_SUCCESS)
         return fault;
     NtvWinRegKey *node;
     if (LSTATUS status = OpenToRead(key, reserved, KEY_ENUMERATE_SUB_KEYS, node); status != ERROR_SUCCESS)
@@ -269,7 +277,8 @@ LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD 
                          LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values,
                          LPDWORD maxValueNameLength, LPDWORD maxValueLength, LPDWORD securityDescriptorSize,
                          PFILETIME lastWrite) {
-    if (LSTATUS fault = Faulted("RegQueryInfoKeyA"); fault != ERROR_SUCCESS)
+    const NtvWinRegistry::Call call("RegQueryInfoKeyA");
+    if (LSTATUS fault = Faulted(call); fault != ERROR_SUCCESS)
         return fault;
     NtvWinRegKey *node;
     if (LSTATUS status = OpenToRead(key, reserved, KEY_QUERY_VALUE, node); status != ERROR_SUCCESS)

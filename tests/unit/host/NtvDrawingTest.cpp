@@ -309,6 +309,27 @@ TEST_F(Drawing, MeasuresShowTheirRegionsLabels)
     EXPECT_NE(svg.find("data-measure=\"1\">1</text>"), std::string::npos) << svg;
 }
 
+// A deleted region leaves a gap in the numbers: later regions keep their labels and numbers.
+TEST_F(Drawing, RegionsAfterADeletedOneKeepTheirNumbers)
+{
+    NtvHostDocument &doc = Load(NTV_VERSION_1100, R"json({ "measures": 9, "measuresPerSystem": 3,
+      "staves": [ { "id": 1, "full": "A", "abbrev": "a" } ],
+      "measureNumberRegions": [ { "first": 1, "last": 3 }, { "first": 4, "last": 6, "prefix": "b" },
+                                { "first": 7, "prefix": "c" } ] })json");
+    int16_t keys[2] = {2, 0};
+    ASSERT_EQ(doc.Delete(TAG_MEAS_NUMBER_REGION, keys, static_cast<int32_t>(NTV_VERSION_1100)), 1);
+    const NtvMeasureLabels labels(doc);
+    EXPECT_EQ(labels.RegionOf(5), 0);
+    EXPECT_EQ(labels.Label(5), "5");
+    EXPECT_EQ(labels.RegionOf(8), 3);
+    EXPECT_EQ(labels.Label(8), "c2");
+    const auto systems = NtvDrawing::Systems(doc, false);
+    ASSERT_EQ(systems.size(), 3u);
+    EXPECT_EQ(systems[2].firstRegion, 3);
+    const std::string svg = NtvDrawing::Svg({{"", systems}});
+    EXPECT_NE(svg.find("numbered c1\u2013c3 by measure number region 3"), std::string::npos) << svg;
+}
+
 struct LabelCase {
     const char *region; /* a measure number region of the score file, over measures 1 to 60 */
     int16_t measure;

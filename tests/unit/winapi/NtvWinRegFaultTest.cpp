@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -82,6 +83,27 @@ TEST_F(RegistryFaults, ASaveThatCannotReplaceTheFileUndoesTheChange) {
     EXPECT_EQ(ERROR_SUCCESS, Set("kept", 9));
     EXPECT_EQ(9u, Read(m_key, "kept"));
     EXPECT_NE(before, FileBytes());
+}
+
+// A save fault armed on a call that changes nothing has no effect, then or later.
+TEST_F(RegistryFaults, ASaveFaultOnACallThatChangesNothingIsDropped) {
+    NtvWinRegistry &registry = NtvWinRegistry::Get();
+    ASSERT_EQ(ERROR_SUCCESS, Set("kept", 7));
+    registry.FailCall("RegQueryValueExA", registry.CallCount("RegQueryValueExA") + 1,
+                      NtvWinRegistry::Fault::kCannotReplace);
+    EXPECT_EQ(7u, Read(m_key, "kept"));
+
+    const std::string import = (std::filesystem::path(NtvWinRegistryPath()).parent_path() / "fault.reg").string();
+    {
+        std::ofstream out(import, std::ios::binary);
+        out << "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\" << kKey
+            << "]\r\n\"imported\"=dword:00000005\r\n";
+    }
+    std::string error;
+    EXPECT_TRUE(NtvWinRegistryImport(import.c_str(), &error)) << error;
+    std::filesystem::remove(import);
+    EXPECT_EQ(ERROR_SUCCESS, registry.Change([] { return ERROR_SUCCESS; }));
+    EXPECT_EQ(5u, Read(m_key, "imported"));
 }
 
 } // namespace

@@ -188,6 +188,9 @@ std::vector<std::string> Problems(const Run &run, uint32_t version)
     if (o.result == 0) {
         if (run.after != run.before)
             problems.push_back("result 0, but the records changed");
+        // The host cancels an edit left open, so the records alone do not show it.
+        if (o.leftOpen)
+            problems.push_back("result 0, but the module left its edit open");
         return problems;
     }
     if (o.result != 1) {

@@ -269,8 +269,6 @@ struct Started {
     std::string failure; /* why it could not start */
 };
 
-/* Forks the pick's process, which makes and checks the pick and writes what it found
- * to its pipe. */
 /* The module, loaded here once and never called here: each pick's process inherits it
  * loaded but untouched, as fresh as its own load would leave it, without paying for
  * that load (and the sanitizers' set-up of it) in every one of hundreds of processes. */
@@ -284,6 +282,8 @@ void PreloadModule()
     (void)module;
 }
 
+/* Forks the pick's process, which makes and checks the pick and writes what it found
+ * to its pipe. */
 Started StartPick(uint32_t version, const NtvPickOptions &options, const std::string &select)
 {
     PreloadModule();

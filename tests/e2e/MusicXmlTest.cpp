@@ -461,10 +461,6 @@ TEST_F(MusicXml, CompressedScoreIsReadThroughItsContainer)
     EXPECT_EQ(Import(engine, "mxl.json"), Import(kCorpus + "/musicxml/02-Symphony_Orchestra.musicxml", "plain.json"));
 }
 
-} // namespace
-
-namespace {
-
 /* The MusicXML of a run is one of its outputs: when another cannot be written, none is. */
 TEST_F(MusicXml, RunWritesItsMusicXmlOnlyWithItsOtherOutputs)
 {
@@ -479,10 +475,6 @@ TEST_F(MusicXml, RunWritesItsMusicXmlOnlyWithItsOtherOutputs)
     EXPECT_EQ(run.status, 0) << run;
     EXPECT_EQ(ReadMusicXml(Path("s.musicxml")).displays["P1"], (std::map<int, std::string>{{5, "Flute"}}));
 }
-
-} // namespace
-
-namespace {
 
 /* Groups that share a first part, nest and cross come back in their order and spans. */
 TEST_F(MusicXml, GroupsKeepTheirOrderAndSpansThroughExportAndImport)
@@ -499,10 +491,6 @@ TEST_F(MusicXml, GroupsKeepTheirOrderAndSpansThroughExportAndImport)
     ASSERT_EQ(exported.status, 0) << exported;
     EXPECT_EQ(Import(Path("g.musicxml"), "again.json")["groups"], groups);
 }
-
-} // namespace
-
-namespace {
 
 /* On a host before the full-names bits the pick draws the full names through styles in
  * the abbreviated slot of the system's own list: the export shows them for every part,

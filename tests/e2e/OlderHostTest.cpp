@@ -2,6 +2,7 @@
 // a style per staff whose abbreviated name is the full name, and the groups their full
 // names, so the system draws as the same pick draws on host 0x10000000. Natively and
 // under Wine.
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -98,7 +99,8 @@ protected:
         return name;
     }
     /* One pick at measure 5 (or, with pick false, one of --menu 7, a saved setting that
-     * does not exist: the score as loaded). */
+     * does not exist: the score as loaded, status 1). The files of an earlier run go
+     * first, so a run that writes none reads none. */
     Outcome Run(const std::string &score, uint32_t version, bool pick = true, const std::string &out = "out.json")
     {
         std::vector<std::string> words = {"run", Path(score), "--host-version", Hex(version), "--registry",
@@ -106,11 +108,11 @@ protected:
         for (const char *arg : pick ? std::vector<const char *>{"--select", "5"}
                                     : std::vector<const char *>{"--menu", "7"})
             words.push_back(arg);
+        std::remove(Path("report.json").c_str());
+        std::remove(Path(out).c_str());
         Outcome outcome;
         outcome.run = RunProgram(words);
-        if (pick) {
-            EXPECT_EQ(outcome.run.status, 0) << outcome.run;
-        }
+        EXPECT_EQ(outcome.run.status, pick ? 0 : 1) << outcome.run;
         if (NtvE2E::Exists(Path("report.json")) && NtvE2E::Exists(Path(out))) {
             outcome.report = NtvE2E::ReadJson(Path("report.json"));
             outcome.score = NtvE2E::ReadJson(Path(out));
@@ -143,12 +145,16 @@ TEST_P(OlderHost, TheSystemDrawsAsOnANewerHost)
         EXPECT_EQ(o.report["edit"]["state"], "ended") << o.run;
         const json &systems = o.report["systems"];
         ASSERT_EQ(systems.size(), before.report["systems"].size()) << fixture;
+        size_t picked = 0;
         for (size_t i = 0; i < systems.size(); ++i) {
-            if (systems[i]["firstMeasure"] == 5)
+            if (systems[i]["firstMeasure"] == 5) {
+                ++picked;
                 EXPECT_EQ(Drawn(systems[i]), Drawn(newer.report["systems"][i])) << fixture;
-            else
+            } else {
                 EXPECT_EQ(Drawn(systems[i]), Drawn(before.report["systems"][i])) << fixture << " system " << i + 1;
+            }
         }
+        EXPECT_EQ(picked, 1u) << fixture << ": the system of measure 5";
     }
 }
 

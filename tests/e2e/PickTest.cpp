@@ -245,7 +245,6 @@ TEST_F(Picks, UndoGivesTheRecordsBack)
     }
 }
 
-// Hosts before Notavia 2011 are not served yet: the pick says so and changes nothing.
 // A selection from list 3 to list 0 is worked on as the same staves of list 0.
 TEST_F(Picks, SelectionAcrossStaffListsIsConvertedToListZero)
 {

@@ -33,16 +33,6 @@ const char *const kSwept[] = {"FX_LoadEData",   "FX_SaveEData",      "FX_CreateE
                               "FX_DeleteEData", "FX_NextEData",      "FX_PreviousEData",
                               "FX_StartNotaviaEdit", "FX_EndNotaviaEdit", "FX_Dialog"};
 
-/*
- * Faults the module shows today and that work in progress mends; each such run is
- * counted and printed as expected to fail, not failed. Empty: every run must pass.
- * (A case listed here that passes is printed too, so the entry can go.)
- */
-bool ExpectedToFailForNow(uint32_t, const std::string &, int32_t)
-{
-    return false;
-}
-
 bool ShortForm()
 {
     const char *value = std::getenv("NTV_SWEEP_SHORT");
@@ -50,26 +40,16 @@ bool ShortForm()
 }
 
 struct Tally {
-    int runs = 0, expected = 0, expectedButPassed = 0;
+    int runs = 0;
 };
 
-/* Fails the test on each problem of a run, unless the case is listed as expected to
- * fail for now. */
+/* Fails the test on each problem of a run. */
 void Evaluate(const sweep::Checked &checked, uint32_t version, const std::string &select, const std::string &what,
               int32_t k, Tally &tally)
 {
     ++tally.runs;
     const std::string at = sweep::Hex(version) + ", measure " + select + ", " + what +
                            (k > 0 ? " failing at call " + std::to_string(k) : "");
-    if (ExpectedToFailForNow(version, what, k)) {
-        if (checked.problems.empty()) {
-            ++tally.expectedButPassed;
-            std::printf("  listed as expected to fail, but passes: %s\n", at.c_str());
-        } else {
-            ++tally.expected;
-        }
-        return;
-    }
     for (const std::string &p : checked.problems)
         ADD_FAILURE() << at << ": " << p;
 }
@@ -159,9 +139,6 @@ TEST_P(FaultSweep, EveryRunEndsSound)
     }
     std::printf("fault sweep %s: %d runs (%d host calls in the plain picks;%s)%s\n", sweep::Hex(version).c_str(),
                 tally.runs, calls, countText.c_str(), shortForm ? ", short form" : "");
-    if (tally.expected || tally.expectedButPassed)
-        std::printf("fault sweep %s: %d runs expected to fail for now, %d of those listed pass\n",
-                    sweep::Hex(version).c_str(), tally.expected, tally.expectedButPassed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, FaultSweep,

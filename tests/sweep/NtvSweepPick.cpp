@@ -188,6 +188,9 @@ std::vector<std::string> Problems(const Run &run, uint32_t version)
     if (o.result == 0) {
         if (run.after != run.before)
             problems.push_back("result 0, but the records changed");
+        // The host cancels an edit left open, so the records alone do not show it.
+        if (o.leftOpen)
+            problems.push_back("result 0, but the module left its edit open");
         return problems;
     }
     if (o.result != 1) {
@@ -266,8 +269,6 @@ struct Started {
     std::string failure; /* why it could not start */
 };
 
-/* Forks the pick's process, which makes and checks the pick and writes what it found
- * to its pipe. */
 /* The module, loaded here once and never called here: each pick's process inherits it
  * loaded but untouched, as fresh as its own load would leave it, without paying for
  * that load (and the sanitizers' set-up of it) in every one of hundreds of processes. */
@@ -281,6 +282,8 @@ void PreloadModule()
     (void)module;
 }
 
+/* Forks the pick's process, which makes and checks the pick and writes what it found
+ * to its pipe. */
 Started StartPick(uint32_t version, const NtvPickOptions &options, const std::string &select)
 {
     PreloadModule();

@@ -213,6 +213,13 @@ Bytes WithTotal(Bytes b, int32_t total)
     return b;
 }
 
+/* The block followed by bytes of something else; its total is left as it is. */
+Bytes FollowedBy(Bytes b, size_t count, uint8_t value)
+{
+    b.insert(b.end(), count, value);
+    return b;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Blocks, NtvPISerialBlockCases,
     ::testing::Values(
@@ -220,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"LongerHeaders", MakeBlock(2, {{1, kData}, {2, Word(0x0C000000)}, {3, {'n'}}}, 16, 8), -1, 1},
         BlockCase{"SpareRoomAfterTheFields", MakeBlock(2, {{1, kData}, {2, Word(0x0C000000)}, {3, {'n'}}}, 12, 6, 9),
                   -1, 1},
-        BlockCase{"MoreBytesGivenThanTheBlock", With(Good(), 0, {}), -1, 1},
+        BlockCase{"MoreBytesGivenThanTheBlock", FollowedBy(Good(), 7, 0x55), -1, 1},
         BlockCase{"ShorterThanAHeader", Good(), 11, 0},
         BlockCase{"TotalLargerThanGiven", Good(), 40, 0},
         BlockCase{"TotalShorterThanTheHeader", WithTotal(Good(), 8), -1, 0},

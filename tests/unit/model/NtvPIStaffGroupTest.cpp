@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ protected:
         bool operator==(const Seen &o) const
         {
             return first == o.first && last == o.last && full == o.full && abbrev == o.abbrev;
+        }
+        friend std::ostream &operator<<(std::ostream &os, const Seen &s)
+        {
+            return os << "{" << s.first << ".." << s.last << ", \"" << s.full << "\", \"" << s.abbrev << "\"}";
         }
     };
     std::vector<Seen> GroupsOf(int16_t list)
@@ -147,7 +152,7 @@ TEST_F(NtvPIStaffGroupTest, CopyGroupsFromNarrowsCopiesAndDropsGroups)
     NtvPIInstrumentUsed list(7, 0);
     ASSERT_EQ(list.CopyGroupsFrom(0), 1);
     const std::vector<Seen> expected = {{2, 4, "Orchestra", "Orch."}, {3, 4, "Brass", "Br."}};
-    EXPECT_TRUE(GroupsOf(7) == expected);
+    EXPECT_EQ(GroupsOf(7), expected);
     /* The five names of list 0, their four copies; the old group's two names went with it. */
     EXPECT_EQ(Doc().RecordCount(TAG_TEXT_BLOCK), 9u);
     EXPECT_EQ(Doc().RecordCount(TAG_RAW_TEXT_BL), 9u);
@@ -247,7 +252,7 @@ TEST_F(NtvPIStaffGroupTest, CopyFromListCopiesEntriesAndGroups)
     EXPECT_EQ(+second.value, 0x12345);
     EXPECT_EQ(+second.field18, 0x7FFF) << "the other fields are the entry defaults";
     const std::vector<Seen> pair = {{2, 3, "Pair", ""}};
-    EXPECT_TRUE(GroupsOf(7) == pair);
+    EXPECT_EQ(GroupsOf(7), pair);
 
     /* From an empty list: the own list is emptied, and so are its groups. */
     ASSERT_EQ(own.CopyFromList(12), 1);

@@ -159,7 +159,6 @@ TEST_F(NtvPIStaffStyleAssignTest, CreateTrimsJoinsAndFilesInOrder)
         {"whole-measure style widened", {}, {kWhole, 5, 256, 6, 100}, {{kWhole, 5, 0, 6, kEnd}}},
     };
     for (const CreateCase &c : cases) {
-        StartHost(0x11000000);
         SetUp();
         PutSpans(c.before);
         PutSpans(c.before, 2); /* another staff's assignments are never touched */
@@ -214,7 +213,6 @@ TEST_F(NtvPIStaffStyleAssignTest, DeleteWithinATargetKeepsTheShoulders)
          {{kWhole, 1, 0, 3, kEnd}, {kWhole, 7, 0, 10, kEnd}}},
     };
     for (const Case &c : cases) {
-        StartHost(0x11000000);
         SetUp();
         PutSpans({c.stored});
         NtvPIRegion target;
@@ -225,7 +223,6 @@ TEST_F(NtvPIStaffStyleAssignTest, DeleteWithinATargetKeepsTheShoulders)
         EXPECT_EQ(Spans(), c.after) << c.name;
     }
     /* Without a target the record goes. */
-    StartHost(0x11000000);
     SetUp();
     PutSpans({{kAbbrev, 1, 0, 10, kEnd}});
     NtvPIStaffStyleAssign plain(1, 0, 3, nullptr, nullptr);

@@ -200,7 +200,8 @@ protected:
         return answer;
 #else
         bool acted = false;
-        NtvHostDialog::SetObserver([&](NtvWindow window, const NtvHostAction &) {
+        // The fixture's observer comes back before the locals this one refers to go.
+        NtvHostDialog::Observer previous = NtvHostDialog::SetObserver([&](NtvWindow window, const NtvHostAction &) {
             if (!acted) {
                 acted = true;
                 act(static_cast<HWND>(window));
@@ -208,6 +209,7 @@ protected:
         });
         Host().QueueAction(NtvHostAction::Tick()); // the person acts in its place
         const int16_t answer = command.AlertUser(4, kQuestionId);
+        NtvHostDialog::SetObserver(std::move(previous));
         EXPECT_TRUE(acted);
         return answer;
 #endif

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/NtvAppError.h"
-#include "app/NtvMusicXmlWriter.h"
+#include "app/musicxml/NtvMusicXmlWriter.h"
 #include "app/NtvOutputFiles.h"
 #include "app/NtvRunCommand.h"
 #include "host/NtvDrawing.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/NtvAppError.h"
-#include "app/NtvMusicXmlReader.h"
+#include "app/musicxml/NtvMusicXmlReader.h"
 #include "app/NtvOutputFiles.h"
 #include "host/NtvHost.h"
 #include "host/NtvScoreFile.h"

@@ -12,7 +12,7 @@
 
 #include <pugixml.hpp>
 
-#include "app/NtvMusicXmlReader.h"
+#include "app/musicxml/NtvMusicXmlReader.h"
 #include "host/NtvHost.h"
 #include "host/NtvScoreFile.h"
 #include "sdk/NtvVersion.h"

@@ -1,4 +1,4 @@
-#include "app/NtvMusicXmlText.h"
+#include "app/musicxml/NtvMusicXmlText.h"
 
 #include <cctype>
 #include <cmath>

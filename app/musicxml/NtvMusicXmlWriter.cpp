@@ -1,4 +1,4 @@
-#include "app/NtvMusicXmlWriter.h"
+#include "app/musicxml/NtvMusicXmlWriter.h"
 
 #include <algorithm>
 #include <numeric>
@@ -6,7 +6,7 @@
 
 #include <pugixml.hpp>
 
-#include "app/NtvMusicXmlText.h"
+#include "app/musicxml/NtvMusicXmlText.h"
 #include "host/NtvCodePage.h"
 #include "host/NtvHostBytes.h"
 #include "host/NtvHostDocument.h"

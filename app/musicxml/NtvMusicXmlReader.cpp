@@ -1,4 +1,4 @@
-#include "app/NtvMusicXmlReader.h"
+#include "app/musicxml/NtvMusicXmlReader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,7 +14,7 @@
 #include <zip.h>
 
 #include "app/NtvAppError.h"
-#include "app/NtvMusicXmlText.h"
+#include "app/musicxml/NtvMusicXmlText.h"
 
 namespace {
 

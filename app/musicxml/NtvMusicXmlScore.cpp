@@ -1,4 +1,4 @@
-#include "app/NtvMusicXmlScore.h"
+#include "app/musicxml/NtvMusicXmlScore.h"
 
 nlohmann::ordered_json NtvMusicXmlScore::ToJson() const
 {

@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "app/NtvMusicXmlScore.h"
+#include "app/musicxml/NtvMusicXmlScore.h"
 
 class NtvMusicXmlReader {
 public:

@@ -10,7 +10,9 @@
 #include "app/NtvOutputFiles.h"
 
 #if !defined(_WIN32)
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -141,20 +143,56 @@ TEST_F(NtvOutputFilesTest, AReplacedFileKeepsItsModeAndALinkStays) {
 }
 
 TEST_F(NtvOutputFilesTest, AReadOnlyTargetIsRefusedAndKept) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root may write any file";
-    }
     Write(Path("score.json"), "old");
     ::chmod(Path("score.json").c_str(), 0444);
-    NtvOutputFiles outputs;
-    outputs.Add(Path("score.json"), "new", "score");
-    try {
-        outputs.Commit();
-        ADD_FAILURE() << "replaced a read-only file";
-    } catch (const NtvAppError &error) {
-        EXPECT_NE(std::string(error.what()).find("Permission denied"), std::string::npos) << error.what();
+    /* The reason the commit gives, or "" when it replaced the file. */
+    const auto commit = [&]() -> std::string {
+        NtvOutputFiles outputs;
+        outputs.Add(Path("score.json"), "new", "score");
+        try {
+            outputs.Commit();
+        } catch (const NtvAppError &error) {
+            return error.what();
+        }
+        return "";
+    };
+    std::string reason;
+    if (::geteuid() != 0) {
+        reason = commit();
+    } else {
+        /* Root may write any file: the commit runs in a child that has given up root, as
+         * a user whom the mode refuses. */
+        int channel[2];
+        ASSERT_EQ(::pipe(channel), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(channel[0]);
+            const uid_t nobody = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+                ::_exit(3);
+            }
+            const std::string said = commit();
+            const bool sent = ::write(channel[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+            ::_exit(sent ? 0 : 4);
+        }
+        ::close(channel[1]);
+        char buffer[512];
+        for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
+            reason.append(buffer, static_cast<size_t>(got));
+        }
+        ::close(channel[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 3) {
+            GTEST_SKIP() << "root cannot give up its rights here, and root may write any file";
+        }
+        ASSERT_EQ(WEXITSTATUS(status), 0);
     }
+    EXPECT_NE(reason.find("Permission denied"), std::string::npos) << "replaced a read-only file: " << reason;
     EXPECT_EQ(Read(Path("score.json")), "old");
+    EXPECT_EQ(FileCount(), 1u) << "a temporary file was left";
 }
 #endif
 

@@ -13,6 +13,8 @@
 #include "plugin/data/NtvPIAppError.h"
 #include "plugin/data/NtvPIScoreCache.h"
 #include "plugin/model/NtvPIShape.h"
+#include "plugin/model/NtvPIShapeNoteDoubleWhole.h"
+#include "plugin/model/NtvPIShapeNoteWhole.h"
 #include "plugin/model/NtvPIStaffStyleAssign.h"
 #include "sdk/NtvRecords.h"
 #include "tests/support/NtvPluginFixture.h"
@@ -98,6 +100,27 @@ TEST_F(NtvPIScoreCacheTest, EntriesAreFoundByTagKeyAndKeyBytes)
     EXPECT_EQ(keys[0], 8);
     cache.CacheTargetID(0, there, first);
     EXPECT_EQ(PendingMessage(), "No target document id.");
+}
+
+TEST_F(NtvPIScoreCacheTest, DetailRecordsThatDifferOnlyInTheirIncisAreTwoEntries)
+{
+    /* A style's shape-note records share its number and differ in the inci alone. */
+    NtvPIScoreCache cache(Source());
+    NtvPIShapeNoteDoubleWhole doubleWhole(3, TAG_SHAPE_NOTES_STYLE);
+    NtvPIShapeNoteWhole whole(3, TAG_SHAPE_NOTES_STYLE);
+    const Bytes a(sizeof(EDTShapeNotes), 1), b(sizeof(EDTShapeNotes), 2);
+    ASSERT_EQ(cache.Put(doubleWhole, a.data(), static_cast<int32_t>(a.size()), 10, 0), 1);
+    ASSERT_EQ(cache.Put(whole, b.data(), static_cast<int32_t>(b.size()), 20, 0), 1);
+    EXPECT_EQ(cache.Count(), 2u);
+    Bytes out(sizeof(EDTShapeNotes));
+    int32_t version = 0;
+    int16_t keys[4] = {};
+    int16_t has = -1;
+    ASSERT_EQ(cache.Get(Source(), doubleWhole, &version, out.data(), static_cast<int32_t>(out.size()), keys, &has), 1);
+    EXPECT_EQ(out, a);
+    ASSERT_EQ(cache.Get(Source(), whole, &version, out.data(), static_cast<int32_t>(out.size()), keys, &has), 1);
+    EXPECT_EQ(out, b);
+    EXPECT_EQ(version, 20);
 }
 
 TEST_F(NtvPIScoreCacheTest, CacheThisTakesLoadedRecordsOfTheCurrentDocumentOnly)

@@ -20,7 +20,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-/* Three systems of two measures; staff 2 has its own abbreviated-name position. */
+/* Three systems of two measures; staff 2 and the group of list 2 have their own
+ * abbreviated-name positions. */
 const char *const kScore = R"json({
   "measures": 6,
   "measuresPerSystem": 2,
@@ -30,7 +31,8 @@ const char *const kScore = R"json({
               { "id": 3, "full": "Timpani", "abbrev": "Timp." } ],
   "staffLists": [ { "list": 2, "staves": [3, 1] }, { "list": 7, "staves": [2] } ],
   "groups": [ { "first": 1, "last": 2, "full": "Group & Co", "abbrev": "G.", "fullPosition": [-70, 0] },
-              { "list": 2, "first": 3, "last": 1, "full": "Own", "abbrev": "O." } ],
+              { "list": 2, "first": 3, "last": 1, "full": "Own", "abbrev": "O.", "fullPosition": [-80, 2],
+                "abbrevPosition": [-61, 6] } ],
   "styles": [ { "id": 4, "name": "long", "abbrev": "^size(9)Timpani (style)", "abbrevPosition": [-44, 4] } ],
   "assignments": [ { "staff": 3, "style": 4, "from": 5, "to": 6 } ],
   "systems": [ { "first": 1, "end": 3 }, { "first": 3, "end": 5, "ownList": true } ],
@@ -110,6 +112,8 @@ TEST_F(Drawing, SystemWithItsOwnListShowsThatListAndItsGroups)
     EXPECT_EQ(s2.staves[1].id, 1);
     ASSERT_EQ(s2.groups.size(), 1u);
     EXPECT_EQ(s2.groups[0].name, "O.");
+    EXPECT_EQ(s2.groups[0].position[0], -61) << "an abbreviated group name at its own values";
+    EXPECT_EQ(s2.groups[0].position[1], 6);
 }
 
 TEST_F(Drawing, PageViewOfTheScoreShowsTheListThePreferencesName)

@@ -125,6 +125,31 @@ TEST_F(NtvPIPercussionMapTest, SerialBlockHoldsAllTwoHundredFiftySevenFields)
     EXPECT_STREQ(back->NoteName(100).String(), "");
 }
 
+TEST_F(NtvPIPercussionMapTest, MapsThatDifferInTheirFirstOrLastNoteAreDifferent)
+{
+    PutKit(Doc(), 2, "Kit");
+    auto map = Map(2);
+    ASSERT_EQ(map->Load(), 1);
+    NtvPIScoreCache cache(static_cast<int16_t>(DocumentId()));
+    struct Case {
+        const char *name;
+        int note;
+        bool definition; /* else the note's name */
+    };
+    for (const Case &c : {Case{"definition 127", 127, true}, Case{"name 127", 127, false},
+                          Case{"definition 0", 0, true}, Case{"name 0", 0, false}}) {
+        auto other = Map(-1);
+        ASSERT_EQ(other->CopyAttributes(*map), 1);
+        ASSERT_EQ(other->IsSame(*map, cache), 1) << c.name;
+        if (c.definition)
+            other->NoteDef(c.note).Record().hostData[9] = 1;
+        else
+            other->NoteName(c.note).SetString("Shaker");
+        EXPECT_EQ(other->IsSame(*map, cache), 0) << c.name;
+        EXPECT_EQ(map->IsSame(*other, cache), 0) << c.name;
+    }
+}
+
 TEST_F(NtvPIPercussionMapTest, ComparingAgainstAnotherKindIsATypeError)
 {
     auto map = Map(1);

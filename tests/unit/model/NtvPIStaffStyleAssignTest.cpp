@@ -124,6 +124,16 @@ TEST_F(NtvPIStaffStyleAssignTest, CreateTrimsJoinsAndFilesInOrder)
 {
     const std::vector<CreateCase> cases = {
         {"subsumed", {{kAbbrev, 5, 0, 8, kEnd}}, {kAbbrev, 3, 0, 10, kEnd}, {{kAbbrev, 3, 0, 10, kEnd}}},
+        /* Each delete moves the next one down into the deleted inci: none may be passed by. */
+        {"two subsumed in a row",
+         {{kOtherAbbrev, 4, 0, 5, kEnd}, {kOtherAbbrev, 6, 0, 7, kEnd}},
+         {kAbbrev, 3, 0, 10, kEnd},
+         {{kAbbrev, 3, 0, 10, kEnd}}},
+        {"three subsumed in a row, one of its own style",
+         {{kFullOnly, 1, 0, 2, kEnd}, {kOtherAbbrev, 4, 0, 4, kEnd}, {kAbbrev, 5, 0, 6, kEnd},
+          {kOtherAbbrev, 7, 0, 8, kEnd}},
+         {kAbbrev, 3, 0, 10, kEnd},
+         {{kFullOnly, 1, 0, 2, kEnd}, {kAbbrev, 3, 0, 10, kEnd}}},
         {"joined left", {{kAbbrev, 1, 0, 4, kEnd}}, {kAbbrev, 5, 0, 6, kEnd}, {{kAbbrev, 1, 0, 6, kEnd}}},
         {"joined right", {{kAbbrev, 5, 0, 8, kEnd}}, {kAbbrev, 3, 0, 6, kEnd}, {{kAbbrev, 3, 0, 8, kEnd}}},
         {"inside one of its own style", {{kAbbrev, 1, 0, 10, kEnd}}, {kAbbrev, 4, 0, 6, kEnd},

@@ -161,7 +161,9 @@ TEST_F(NtvOutputFilesTest, AReadOnlyTargetIsRefusedAndKept) {
         reason = commit();
     } else {
         /* Root may write any file: the commit runs in a child that has given up root, as
-         * a user whom the mode refuses. */
+         * a user whom the file's mode refuses and the folder's allows (a rename over the
+         * file would succeed). */
+        fs::permissions(m_dir, fs::perms::all);
         int channel[2];
         ASSERT_EQ(::pipe(channel), 0);
         const pid_t child = ::fork();

@@ -176,6 +176,8 @@ TEST_P(OlderHost, StylesAndAssignmentsPerStaff)
         return 0;
     };
     EXPECT_EQ(assignments.count(1), 0u) << "a staff with both names blank gets no style";
+    ASSERT_EQ(assignments.count(8), 1u) << "a staff with a full name and a blank abbreviated name gets a style";
+    EXPECT_EQ(styles.at(styleAt5(8)).name, std::string(kStylePrefix) + "Tuba");
     EXPECT_EQ(styles.at(styleAt5(2)).name, std::string(kStylePrefix) + "A staff name of exactly forty c");
     EXPECT_EQ(styles.at(styleAt5(2)).name.size(), 47u);
     EXPECT_EQ(styleAt5(3), styleAt5(4)) << "two staves of one full name share one style";
@@ -186,7 +188,7 @@ TEST_P(OlderHost, StylesAndAssignmentsPerStaff)
     EXPECT_EQ(horn.mask & 0x0400, 0x0400) << "the existing style's full-name position stays in force";
     EXPECT_TRUE(RecordsOf(o.score, "0x6F744E79").count("[" + std::to_string(styleAt5(5)) + ",0]"))
         << "under the new style's number";
-    EXPECT_EQ(styles.size(), 6u); /* the old one and five new */
+    EXPECT_EQ(styles.size(), 7u); /* the old one and six new */
 
     /* The staff flag for assignments from 0x0B000000 on; staff records untouched below. */
     const auto staves = RecordsOf(o.score, "0x534F4953"), was = RecordsOf(before.score, "0x534F4953");

@@ -9,6 +9,7 @@
 
 #include "app/NtvAppArgs.h"
 #include "app/NtvAppError.h"
+#include "app/NtvConsoleText.h"
 #include "app/NtvDemoCommand.h"
 #ifdef NTV_WITH_MUSICXML
 #include "app/NtvExportCommand.h"
@@ -64,6 +65,7 @@ int main(int argc, char **argv) {
     utf8Argv.push_back(nullptr);
     argc = static_cast<int>(words.size());
     argv = utf8Argv.data();
+    const NtvConsoleText console;
     if (argc < 2) {
         std::fputs(NtvHelp::Overview().c_str(), stderr);
         return NtvAppError::kBadInput;

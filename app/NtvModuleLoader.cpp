@@ -98,9 +98,10 @@ namespace {
 /* Why LoadLibrary refused path with error: the file's architecture when it is another
  * than the program's, else the system's message. */
 std::string WhyNotLoaded(const std::string &path, DWORD error) {
+    // Image headers lie within the first kilobytes of a file; 64 KiB leaves room.
     std::string head;
     if (std::FILE *file = NtvFileNames::Open(path, "rb")) {
-        head.resize(4096);
+        head.resize(64 * 1024);
         head.resize(std::fread(head.data(), 1, head.size(), file));
         std::fclose(file);
     }

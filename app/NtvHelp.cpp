@@ -65,8 +65,12 @@ const Page kPages[] = {
      "            [--trace] [--fault FUNCTION:K] [--missing FUNCTION] [--musicxml FILE]",
      "  SCORE               the score file (JSON, see docs/score-format.md; at most 256 MiB)\n"
      "  --menu N            the menu item to pick, 0 (the command) and up; 1 and up are saved settings\n"
-     "  --answer A          answer the question with yes, no or close (its close box); without it a\n"
-     "                      terminal asks, and without a terminal the close box is used\n"
+     "  --answer A          answer the question with yes, no or close (its close box); without it\n"
+#if defined(_WIN32)
+     "                      the question's own window opens and the run waits until it is answered\n"
+#else
+     "                      a terminal asks, and without a terminal the close box is used\n"
+#endif
      "  --dont-show-again   tick the question's \"do not show again\" box before answering\n"
      "  --shift             hold Shift down during the pick, as a user can while choosing the item\n"
      "  --undo              undo the pick's edit afterwards, as the user's Undo would\n"

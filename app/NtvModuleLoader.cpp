@@ -1,16 +1,19 @@
 #include "app/NtvModuleLoader.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 #include "app/NtvAppError.h"
+#include "app/NtvModuleLoadError.h"
+#include "host/NtvFileNames.h"
 
 #if defined(_WIN32)
 #include <windows.h>
 #else
 #include <dlfcn.h>
-#include <unistd.h>
 #endif
 
 #if defined(_WIN32) && defined(__i386__)
@@ -81,20 +84,7 @@ NtvModuleLoader::~NtvModuleLoader() {
 }
 
 std::string NtvModuleLoader::DefaultPath() {
-    std::string program;
-#if defined(_WIN32)
-    char buffer[MAX_PATH + 1] = {};
-    DWORD length = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
-    if (length > 0 && length < MAX_PATH) {
-        program.assign(buffer, length);
-    }
-#else
-    char buffer[4096] = {};
-    ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length > 0) {
-        program.assign(buffer, static_cast<size_t>(length));
-    }
-#endif
+    const std::string program = NtvFileNames::ProgramFile();
     size_t slash = program.find_last_of(kPathSeparator);
     if (slash == std::string::npos) {
         return kModuleName;
@@ -102,21 +92,45 @@ std::string NtvModuleLoader::DefaultPath() {
     return program.substr(0, slash + 1) + kModuleName;
 }
 
-void NtvModuleLoader::Load() {
-    const char *override = std::getenv("NOTAVIA_MODULE");
-    m_path = (override && *override) ? std::string(override) : DefaultPath();
 #if defined(_WIN32)
-    HMODULE module = LoadLibraryA(m_path.c_str());
+namespace {
+
+/* Why LoadLibrary refused path with error: the file's architecture when it is another
+ * than the program's, else the system's message. */
+std::string WhyNotLoaded(const std::string &path, DWORD error) {
+    // Image headers lie within the first kilobytes of a file; 64 KiB leaves room.
+    std::string head;
+    if (std::FILE *file = NtvFileNames::Open(path, "rb")) {
+        head.resize(64 * 1024);
+        head.resize(std::fread(head.data(), 1, head.size(), file));
+        std::fclose(file);
+    }
+    wchar_t *text = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    std::string systemText;
+    if (text) {
+        systemText = NtvFileNames::ToUtf8(std::u16string_view(reinterpret_cast<const char16_t *>(text), length));
+        LocalFree(text);
+    }
+    std::string program = NtvFileNames::ProgramFile();
+    program = program.substr(program.find_last_of("\\/") + 1);
+    return NtvModuleLoadError::Reason(path, error, systemText, NtvModuleLoadError::ImageBits(head),
+                                      static_cast<int>(8 * sizeof(void *)), program.empty() ? "NOTAVIA.EXE" : program);
+}
+
+} // namespace
+#endif
+
+void NtvModuleLoader::Load() {
+    const std::optional<std::string> override = NtvFileNames::Environment("NOTAVIA_MODULE");
+    m_path = (override && !override->empty()) ? *override : DefaultPath();
+#if defined(_WIN32)
+    HMODULE module = LoadLibraryW(NtvFileNames::Path(m_path).c_str());
     if (!module) {
         const DWORD error = GetLastError();
-        char reason[512] = {0};
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, reason,
-                       sizeof reason, nullptr);
-        std::string why = reason;
-        while (!why.empty() && (why.back() == '\n' || why.back() == '\r' || why.back() == '.'))
-            why.pop_back();
-        throw NtvAppError("cannot load the module " + m_path + ": " + (why.empty() ? "unknown error" : why) +
-                              " (Windows error " + std::to_string(error) + ")",
+        throw NtvAppError("cannot load the module " + m_path + ": " + WhyNotLoaded(m_path, error),
                           NtvAppError::kCannotHere);
     }
     m_library = module;

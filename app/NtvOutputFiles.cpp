@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/NtvAppError.h"
+#include "host/NtvFileNames.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -63,9 +64,9 @@ private:
 int CreateExclusive(const std::string &path, unsigned mode) {
 #if defined(_WIN32)
     (void)mode;
-    return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    return NtvFileNames::OpenDescriptor(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 #else
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+    return NtvFileNames::OpenDescriptor(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<int>(mode));
 #endif
 }
 
@@ -100,17 +101,7 @@ int Sync(int fd) {
 }
 
 /* Renames from over to; answers 0 or the system's error. */
-int Replace(const std::string &from, const std::string &to) {
-#if defined(_WIN32)
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return 0;
-    }
-    DWORD error = GetLastError();
-    return error == ERROR_ACCESS_DENIED ? EACCES : error == ERROR_PATH_NOT_FOUND ? ENOENT : EIO;
-#else
-    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-#endif
-}
+int Replace(const std::string &from, const std::string &to) { return NtvFileNames::Replace(from, to); }
 
 } // namespace
 
@@ -120,18 +111,18 @@ NtvOutputFiles::Output &NtvOutputFiles::Stage(const std::string &path, const std
     }
     // A link is followed, so that the file it names is replaced and the link stays.
     std::error_code error;
-    fs::path target = fs::weakly_canonical(fs::absolute(fs::path(path), error), error);
+    fs::path target = fs::weakly_canonical(fs::absolute(NtvFileNames::Path(path), error), error);
     if (error) {
-        target = fs::path(path);
+        target = NtvFileNames::Path(path);
     }
     for (const Output &output : m_outputs) {
-        if (output.target == target.string()) {
+        if (output.target == NtvFileNames::Name(target)) {
             throw NtvAppError("the " + what + " file " + path + " is also the " + output.what + " file", 2);
         }
     }
     Output output;
     output.path = path;
-    output.target = target.string();
+    output.target = NtvFileNames::Name(target);
     output.what = what;
     m_outputs.push_back(std::move(output));
     return m_outputs.back();
@@ -149,10 +140,11 @@ std::ostream &NtvOutputFiles::Open(const std::string &path, const std::string &w
         m_outputs.pop_back();
         throw;
     }
-    output.stream = std::make_unique<std::ofstream>(output.temporary, std::ios::binary | std::ios::trunc);
+    output.stream = std::make_unique<std::ofstream>(NtvFileNames::Path(output.temporary),
+                                                    std::ios::binary | std::ios::trunc);
     if (!*output.stream) {
         int error = errno;
-        std::remove(output.temporary.c_str());
+        NtvFileNames::Remove(output.temporary);
         m_outputs.pop_back();
         Fail(what, path, "write", error);
     }
@@ -165,8 +157,8 @@ void NtvOutputFiles::CreateTemporary(Output &output) {
     unsigned mode = 0666;
     bool exists = false;
 #if defined(_WIN32)
-    struct _stat64 status;
-    if (_stat64(output.target.c_str(), &status) == 0) {
+    NtvFileNames::Status status;
+    if (NtvFileNames::Stat(output.target, status) == 0) {
         exists = true;
         if (!(status.st_mode & _S_IWRITE)) {
             Fail(output.what, output.path, "write", EACCES);
@@ -231,9 +223,11 @@ void NtvOutputFiles::Commit() {
                 CreateTemporary(output);
             }
 #if defined(_WIN32)
-            Descriptor file(_open(output.temporary.c_str(), _O_WRONLY | _O_BINARY | (output.stream ? 0 : _O_TRUNC)));
+            Descriptor file(NtvFileNames::OpenDescriptor(output.temporary,
+                                                         _O_WRONLY | _O_BINARY | (output.stream ? 0 : _O_TRUNC), 0));
 #else
-            Descriptor file(::open(output.temporary.c_str(), O_WRONLY | O_CLOEXEC | (output.stream ? 0 : O_TRUNC)));
+            Descriptor file(NtvFileNames::OpenDescriptor(output.temporary,
+                                                         O_WRONLY | O_CLOEXEC | (output.stream ? 0 : O_TRUNC), 0));
 #endif
             if (file.Get() < 0) {
                 Fail(output.what, output.path, "write", errno);
@@ -272,7 +266,7 @@ void NtvOutputFiles::RemoveTemporaries() {
             output.stream->close();
         }
         if (!output.temporary.empty()) {
-            std::remove(output.temporary.c_str());
+            NtvFileNames::Remove(output.temporary);
             output.temporary.clear();
         }
     }

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "app/NtvAppArgs.h"
 #include "app/NtvAppError.h"
+#include "app/NtvConsoleText.h"
 #include "app/NtvDemoCommand.h"
 #ifdef NTV_WITH_MUSICXML
 #include "app/NtvExportCommand.h"
@@ -17,6 +19,7 @@
 #include "app/NtvMenuCommand.h"
 #include "app/NtvRenderCommand.h"
 #include "app/NtvRunCommand.h"
+#include "host/NtvFileNames.h"
 #include "host/NtvHost.h"
 
 namespace {
@@ -52,6 +55,17 @@ int PrintHelp(const std::string &command) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // The arguments in UTF-8 (on Windows from the wide command line, so that every name
+    // reaches the file operations as typed).
+    std::vector<std::string> words = NtvFileNames::Arguments(argc, argv);
+    std::vector<char *> utf8Argv;
+    for (std::string &word : words) {
+        utf8Argv.push_back(word.data());
+    }
+    utf8Argv.push_back(nullptr);
+    argc = static_cast<int>(words.size());
+    argv = utf8Argv.data();
+    const NtvConsoleText console;
     if (argc < 2) {
         std::fputs(NtvHelp::Overview().c_str(), stderr);
         return NtvAppError::kBadInput;

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "host/NtvFileNames.h"
+
 namespace {
 
 struct FileCloser {
@@ -22,7 +24,7 @@ NtvInputFile::Status NtvInputFile::Read(const std::string &path, uint64_t limit,
                                         std::string &bytes, std::string &error) {
     bytes.clear();
     errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file(NtvFileNames::Open(path, "rb"));
     if (!file) {
         if (errno == ENOENT) {
             return Status::Missing;
@@ -33,8 +35,8 @@ NtvInputFile::Status NtvInputFile::Read(const std::string &path, uint64_t limit,
     // A plain file's size tells at once; a device or a pipe has no size to check
     // beforehand, so it is read in pieces until the end or one byte past the limit.
     std::error_code ignored;
-    if (std::filesystem::is_regular_file(path, ignored)) {
-        const uintmax_t size = std::filesystem::file_size(path, ignored);
+    if (std::filesystem::is_regular_file(NtvFileNames::Path(path), ignored)) {
+        const uintmax_t size = std::filesystem::file_size(NtvFileNames::Path(path), ignored);
         if (!ignored && size > limit) {
             error = TooLarge(limit, what);
             return Status::Failed;

@@ -380,15 +380,55 @@ std::vector<Run> Runs(const std::string &raw)
     return runs;
 }
 
-/* About how wide a run is drawn: half its size per character. */
+/* About how wide a character is drawn, in hundredths of its font size: by the shape of
+ * the letter, as wide as a broad serif face draws it, so that a name fits the room it
+ * is given in the usual faces. Characters beyond ASCII count as wide letters. */
+int CharacterWidth(unsigned char c)
+{
+    if (c >= 0x80)
+        return 76;
+    switch (c) {
+    case ' ': case '.': case ',': case ':': case ';': case '\'': case '|':
+    case 'i': case 'j': case 'l':
+        return 34;
+    case '!': case '(': case ')': case '[': case ']': case '-': case 'f': case 't':
+        return 42;
+    case 'I': case 'J': case 'r':
+        return 50;
+    case 'm': case 'M': case 'W':
+        return 100;
+    case 'w':
+        return 88;
+    default:
+        break;
+    }
+    if (c >= 'A' && c <= 'Z')
+        return 78;
+    return 64;
+}
+
+/* How wide a face draws its letters against a broad serif face, in percent: the Times
+ * faces (and the faces made to their measure) draw a fifth narrower. */
+int FaceWidth(const std::string &font)
+{
+    std::string name = font;
+    for (char &c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name.find("times") != std::string::npos || name.find("liberation serif") != std::string::npos ? 80 : 100;
+}
+
+/* About how wide runs are drawn, in pixels. */
 int Width(const std::vector<Run> &runs)
 {
     int width = 0;
     for (const Run &r : runs) {
-        int characters = 0;
-        for (char c : r.text)
-            characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        width += characters * r.size / 2;
+        int hundredths = 0;
+        for (char c : r.text) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            if ((u & 0xC0) != 0x80) /* one per character, not per byte */
+                hundredths += CharacterWidth(u);
+        }
+        width += (hundredths * r.size * FaceWidth(r.font) + 9999) / 10000;
     }
     return width;
 }
@@ -397,6 +437,132 @@ std::string FontFamily(const std::string &font)
 {
     return font.empty() ? std::string("serif") : "'" + Escape(font) + "', serif";
 }
+
+/* A group that gets a bracket, with the number of drawn groups that enclose it. */
+struct Bracket {
+    size_t group = 0; /* index in the system's groups */
+    int depth = 0;
+};
+
+/* The groups of a system that can be drawn (their slots lie in the system), outer
+ * before inner. */
+std::vector<Bracket> Brackets(const NtvDrawnSystem &s)
+{
+    const int count = static_cast<int>(s.staves.size());
+    std::vector<Bracket> order;
+    for (size_t i = 0; i < s.groups.size(); ++i) {
+        const NtvDrawnName &g = s.groups[i];
+        if (g.firstSlot >= 1 && g.firstSlot <= g.lastSlot && g.lastSlot <= count)
+            order.push_back({i, 0});
+    }
+    std::sort(order.begin(), order.end(), [&](const Bracket &a, const Bracket &b) {
+        const NtvDrawnName &x = s.groups[a.group], &y = s.groups[b.group];
+        return x.firstSlot != y.firstSlot ? x.firstSlot < y.firstSlot : x.lastSlot > y.lastSlot;
+    });
+    std::vector<int16_t> open; /* last slots of the enclosing groups */
+    for (Bracket &b : order) {
+        const NtvDrawnName &g = s.groups[b.group];
+        while (!open.empty() && open.back() < g.firstSlot)
+            open.pop_back();
+        b.depth = static_cast<int>(open.size());
+        open.push_back(g.lastSlot);
+    }
+    return order;
+}
+
+/* A name as it will be drawn: its runs, its width and where it goes. */
+struct PlacedName {
+    std::vector<Run> runs;
+    int width = 0;
+    int right = 0;    /* x of its right end, from the start of the staff lines */
+    int baseline = 0; /* y, from the top of the system's first staff */
+    bool drawn() const { return width > 0; }
+};
+
+/* Lays out the left side of one system, right to left: the staff names end a small gap
+ * left of the staff lines (further left where their positions say so), the brackets
+ * lie left of the longest staff name, inner groups' brackets further left, and the
+ * group names left of every bracket, each also left of any group name already placed
+ * beside it. A position moves a name left, never to the right of its place, so nothing
+ * drawn there crosses anything else. Every x is counted from the start of the staff
+ * lines. */
+class SystemLayout {
+public:
+    static constexpr int kLineGap = 6, kStaffHeight = 4 * kLineGap, kStaffStep = 50;
+    static constexpr int kNameGap = 6, kBracketGap = 4, kBracketWidth = 4, kSubBracketStep = 8;
+
+    explicit SystemLayout(const NtvDrawnSystem &s) : m_brackets(Brackets(s))
+    {
+        int namesLeft = -kNameGap;
+        m_staves.reserve(s.staves.size());
+        for (size_t i = 0; i < s.staves.size(); ++i) {
+            const NtvDrawnName &n = s.staves[i];
+            PlacedName &p = Place(n, StaffTop(static_cast<int>(i) + 1) + 2 * kLineGap, -kNameGap, m_staves);
+            if (p.drawn())
+                namesLeft = std::min(namesLeft, p.right - p.width);
+        }
+        m_spine = namesLeft - kBracketGap;
+        m_leftmost = namesLeft;
+        int depth = -1;
+        for (const Bracket &b : m_brackets)
+            depth = std::max(depth, b.depth);
+        const int bracketsLeft = depth < 0 ? namesLeft : SubBracket(depth) - 1;
+        m_leftmost = std::min(m_leftmost, bracketsLeft);
+
+        /* Group names: the vertical extent of those placed, to keep the next clear. */
+        struct Box {
+            int top, bottom, left;
+        };
+        std::vector<Box> boxes;
+        m_groupNames.reserve(m_brackets.size());
+        for (const Bracket &b : m_brackets) {
+            const NtvDrawnName &g = s.groups[b.group];
+            const int y1 = StaffTop(g.firstSlot), y2 = StaffTop(g.lastSlot) + kStaffHeight;
+            PlacedName &p = Place(g, (y1 + y2) / 2, bracketsLeft - kNameGap, m_groupNames);
+            if (!p.drawn())
+                continue;
+            int size = 0;
+            for (const Run &r : p.runs)
+                size = std::max(size, r.size);
+            const Box box{p.baseline - size, p.baseline + size / 3, 0};
+            for (const Box &other : boxes)
+                if (other.top < box.bottom && box.top < other.bottom)
+                    p.right = std::min(p.right, other.left - kNameGap);
+            boxes.push_back({box.top, box.bottom, p.right - p.width});
+            m_leftmost = std::min(m_leftmost, p.right - p.width);
+        }
+    }
+
+    static int StaffTop(int slot) { return (slot - 1) * kStaffStep; }
+
+    const std::vector<PlacedName> &Staves() const { return m_staves; }
+    const std::vector<Bracket> &Groups() const { return m_brackets; }
+    /* The name of each of Groups(), in the same order. */
+    const std::vector<PlacedName> &GroupNames() const { return m_groupNames; }
+    /* The right edge of the thick bracket of an outermost group. */
+    int Spine() const { return m_spine; }
+    /* The x of the thin bracket of a group inside depth others. */
+    int SubBracket(int depth) const { return m_spine - kBracketWidth - depth * kSubBracketStep; }
+    /* The leftmost point drawn, 0 or less. */
+    int Leftmost() const { return m_leftmost; }
+
+private:
+    /* Places a name whose middle line is at middle: its right end at its position,
+     * but no further right than limit. */
+    static PlacedName &Place(const NtvDrawnName &n, int middle, int limit, std::vector<PlacedName> &into)
+    {
+        PlacedName &p = into.emplace_back();
+        p.runs = Runs(n.raw);
+        p.width = Width(p.runs);
+        p.right = std::min<int>(n.position[0], limit);
+        p.baseline = middle + p.runs.front().size * 7 / 20 - n.position[1];
+        return p;
+    }
+
+    std::vector<Bracket> m_brackets;
+    std::vector<PlacedName> m_staves, m_groupNames;
+    int m_spine = 0, m_leftmost = 0;
+};
 
 /* Lays out and writes the picture: panels of systems, one under the other. */
 class SvgPainter {
@@ -408,10 +574,7 @@ public:
     void SizeSystem(const NtvDrawnSystem &s)
     {
         m_height += SystemHeight(s);
-        for (const NtvDrawnName &n : s.staves)
-            m_left = std::max(m_left, kMargin + Width(Runs(n.raw)) - n.position[0]);
-        for (const NtvDrawnName &g : s.groups)
-            m_left = std::max(m_left, kMargin + Width(Runs(g.raw)) - g.position[0]);
+        m_left = std::max(m_left, kMargin - SystemLayout(s).Leftmost());
     }
 
     void Begin()
@@ -438,19 +601,19 @@ public:
 
 private:
     static constexpr int kMargin = 20, kTitleHeight = 34, kCaptionHeight = 20, kNumbersHeight = 24;
-    static constexpr int kStaffWidth = 680, kLineGap = 6, kStaffHeight = 4 * kLineGap, kStaffStep = 50;
-    static constexpr int kSystemGap = 36, kBracketRight = 8, kBracketWidth = 4, kSubBracketStep = 8;
+    static constexpr int kStaffWidth = 680, kSystemGap = 36, kBracketTip = 8;
     static constexpr int kMinimumLeft = 120;
+    static constexpr int kStaffHeight = SystemLayout::kStaffHeight, kLineGap = SystemLayout::kLineGap;
 
     static int SystemHeight(const NtvDrawnSystem &s)
     {
         const int count = static_cast<int>(s.staves.size());
-        return kCaptionHeight + kNumbersHeight + (count > 0 ? (count - 1) * kStaffStep + kStaffHeight : 0) +
-               kSystemGap;
+        const int staves = count > 0 ? (count - 1) * SystemLayout::kStaffStep + kStaffHeight : 0;
+        return kCaptionHeight + kNumbersHeight + staves + kSystemGap;
     }
 
     void Caption(const NtvDrawnSystem &s);
-    void Name(const NtvDrawnName &n, int x, int middle, const char *kind);
+    void Name(const NtvDrawnName &n, const PlacedName &p, int left, int top, const char *kind);
 
     std::ostream &m_out;
     int m_left = kMinimumLeft;
@@ -477,16 +640,15 @@ void SvgPainter::Caption(const NtvDrawnSystem &s)
           << "\" font-family=\"sans-serif\" font-size=\"12\" fill=\"#555\">" << Escape(caption) << "</text>\n";
 }
 
-void SvgPainter::Name(const NtvDrawnName &n, int x, int middle, const char *kind)
+void SvgPainter::Name(const NtvDrawnName &n, const PlacedName &p, int left, int top, const char *kind)
 {
-    const std::vector<Run> runs = Runs(n.raw);
-    if (Width(runs) == 0)
+    if (!p.drawn())
         return;
-    const Run &first = runs.front();
-    const int baseline = middle + first.size * 7 / 20 - n.position[1];
-    m_out << "    <text x=\"" << x + n.position[0] << "\" y=\"" << baseline << "\" text-anchor=\"end\" font-family=\""
-          << FontFamily(first.font) << "\" font-size=\"" << first.size << "\" " << kind << "=\"" << n.id << "\">";
-    for (const Run &r : runs) {
+    const Run &first = p.runs.front();
+    m_out << "    <text x=\"" << left + p.right << "\" y=\"" << top + p.baseline
+          << "\" text-anchor=\"end\" font-family=\"" << FontFamily(first.font) << "\" font-size=\"" << first.size
+          << "\" " << kind << "=\"" << n.id << "\">";
+    for (const Run &r : p.runs) {
         if (&r == &first || (r.font == first.font && r.size == first.size)) {
             m_out << Escape(r.text);
             continue;
@@ -499,12 +661,13 @@ void SvgPainter::Name(const NtvDrawnName &n, int x, int middle, const char *kind
 
 void SvgPainter::System(const NtvDrawnSystem &s)
 {
+    const SystemLayout layout(s);
     const int count = static_cast<int>(s.staves.size());
     const int left = m_left, right = m_left + kStaffWidth;
     m_out << "  <g class=\"system\" data-system=\"" << s.number << "\">\n";
     Caption(s);
     const int top = m_y + kCaptionHeight + kNumbersHeight;
-    const auto staffTop = [&](int slot) { return top + (slot - 1) * kStaffStep; };
+    const auto staffTop = [&](int slot) { return top + SystemLayout::StaffTop(slot); };
 
     /* Staff lines, one path per staff. */
     if (count > 0) {
@@ -514,54 +677,40 @@ void SvgPainter::System(const NtvDrawnSystem &s)
                 m_out << "M" << left << " " << staffTop(slot) + l * kLineGap << "H" << right;
         m_out << "\"/>\n";
     }
-    for (int slot = 1; slot <= count; ++slot)
-        Name(s.staves[static_cast<size_t>(slot - 1)], left, staffTop(slot) + 2 * kLineGap, "data-staff");
+    for (size_t i = 0; i < s.staves.size(); ++i)
+        Name(s.staves[i], layout.Staves()[i], left, top, "data-staff");
 
-    /* The groups that can be drawn, outer before inner: an inner group's bracket goes
-     * further left. A staff joins the next one's barline when a group holds both. */
-    std::vector<size_t> order;
-    for (size_t i = 0; i < s.groups.size(); ++i) {
-        const NtvDrawnName &g = s.groups[i];
-        if (g.firstSlot >= 1 && g.firstSlot <= g.lastSlot && g.lastSlot <= count)
-            order.push_back(i);
-    }
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const NtvDrawnName &x = s.groups[a], &y = s.groups[b];
-        return x.firstSlot != y.firstSlot ? x.firstSlot < y.firstSlot : x.lastSlot > y.lastSlot;
-    });
+    /* The groups, outer before inner. A staff joins the next one's barline when a group
+     * holds both. */
     std::vector<int> joins(static_cast<size_t>(count) + 1, 0); /* running sum: slot joins slot + 1 */
-    std::vector<int16_t> open;                                 /* last slots of the enclosing groups */
-    for (size_t i : order) {
-        const NtvDrawnName &g = s.groups[i];
-        while (!open.empty() && open.back() < g.firstSlot)
-            open.pop_back();
-        const int depth = static_cast<int>(open.size());
-        open.push_back(g.lastSlot);
+    for (size_t i = 0; i < layout.Groups().size(); ++i) {
+        const Bracket &b = layout.Groups()[i];
+        const NtvDrawnName &g = s.groups[b.group];
         ++joins[static_cast<size_t>(g.firstSlot)];
         --joins[static_cast<size_t>(g.lastSlot)];
 
         const int y1 = staffTop(g.firstSlot), y2 = staffTop(g.lastSlot) + kStaffHeight;
-        if (depth == 0) {
-            /* A thick bracket whose ends curve out to the right, just left of the
-             * system's barline. */
-            const int x2 = left - kBracketRight, x1 = x2 - kBracketWidth;
+        if (b.depth == 0) {
+            /* A thick bracket whose ends curve out to the right. */
+            const int x2 = left + layout.Spine(), x1 = x2 - SystemLayout::kBracketWidth, tip = x2 + kBracketTip;
             const auto end = [&](int y, int up) {
-                m_out << "M" << x1 << " " << y << "C" << x1 + 1 << " " << y - 4 * up << " " << left - 4 << " "
-                      << y - 6 * up << " " << left << " " << y - 7 * up << "C" << left - 3 << " " << y - 4 * up
+                m_out << "M" << x1 << " " << y << "C" << x1 + 1 << " " << y - 4 * up << " " << tip - 4 << " "
+                      << y - 6 * up << " " << tip << " " << y - 7 * up << "C" << tip - 3 << " " << y - 4 * up
                       << " " << x2 + 1 << " " << y - 2 * up << " " << x2 << " " << y << "Z";
             };
-            m_out << "    <path fill=\"black\" d=\"M" << x1 << " " << y1 - 3 << "V" << y2 + 3 << "H" << x2 << "V"
-                  << y1 - 3 << "Z";
+            m_out << "    <path fill=\"black\" data-bracket=\"" << g.id << "\" d=\"M" << x1 << " " << y1 - 3 << "V"
+                  << y2 + 3 << "H" << x2 << "V" << y1 - 3 << "Z";
             end(y1 - 3, 1);
             end(y2 + 3, -1);
             m_out << "\"/>\n";
         } else {
             /* A thin square bracket further left for a group inside another. */
-            const int x = left - kBracketRight - kBracketWidth - depth * kSubBracketStep;
-            m_out << "    <path fill=\"none\" stroke=\"black\" stroke-width=\"1.5\" d=\"M" << x + 5 << " " << y1 << "H"
+            const int x = left + layout.SubBracket(b.depth);
+            m_out << "    <path fill=\"none\" stroke=\"black\" stroke-width=\"1.5\" data-bracket=\"" << g.id
+                  << "\" d=\"M" << x + 5 << " " << y1 << "H"
                   << x << "V" << y2 << "H" << x + 5 << "\"/>\n";
         }
-        Name(g, left, (y1 + y2) / 2, "data-group");
+        Name(g, layout.GroupNames()[i], left, top, "data-group");
     }
     for (int slot = 1; slot <= count; ++slot)
         joins[static_cast<size_t>(slot)] += joins[static_cast<size_t>(slot - 1)];

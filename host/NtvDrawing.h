@@ -28,7 +28,12 @@
  * The picture's geometry, in pixels, which are the units of the position values too:
  * a name's first value moves its right end from the start of the staff lines (negative
  * is to the left), its second moves it up from the staff's middle line (a group name:
- * from the middle of the group's staves).
+ * from the middle of the group's staves). Right to left from the staff lines lie the
+ * staff names, the group brackets (a group inside another further left) and the group
+ * names: a staff name ends at least a small gap left of the staff lines, a group name
+ * a gap left of every bracket and of any group name beside it, so that a position moves
+ * a name further left but never into what lies to its right; the left margin fits the
+ * widest name.
  */
 #ifndef NTV_HOST_NTVDRAWING_H
 #define NTV_HOST_NTVDRAWING_H

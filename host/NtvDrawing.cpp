@@ -343,12 +343,14 @@ struct Run {
     std::string text;
     std::string font;
     int size = 0;
+    bool lineStart = false; /* a line break comes before it */
 };
 
 constexpr int kDefaultTextSize = 12;
 
-/* The runs of a raw text: ^font and ^size start a new run, ^flat and ^sharp draw their
- * signs, the other tags draw what the listing shows or nothing. */
+/* The runs of a raw text: ^font and ^size start a new run, and so does a line break
+ * (a carriage return, a line feed or both), which starts a line; ^flat and ^sharp draw
+ * their signs, the other tags draw what the listing shows or nothing. */
 std::vector<Run> Runs(const std::string &raw)
 {
     std::vector<Run> runs(1);
@@ -357,12 +359,25 @@ std::vector<Run> Runs(const std::string &raw)
         if (!runs.back().text.empty()) {
             runs.push_back(runs.back());
             runs.back().text.clear();
+            runs.back().lineStart = false;
         }
         runs.back().font = std::move(font);
         runs.back().size = size;
     };
     ScanTags(
-        raw, [&](std::string_view text) { runs.back().text += NtvCodePage::ToUtf8(text); },
+        raw,
+        [&](std::string_view text) {
+            for (size_t from = 0;;) {
+                const size_t lineBreak = text.find_first_of("\r\n", from);
+                runs.back().text += NtvCodePage::ToUtf8(text.substr(from, lineBreak - from));
+                if (lineBreak == std::string_view::npos)
+                    break;
+                from = lineBreak + (text.substr(lineBreak, 2) == "\r\n" ? 2 : 1);
+                runs.push_back(runs.back());
+                runs.back().text.clear();
+                runs.back().lineStart = true;
+            }
+        },
         [&](const std::string &name, std::string_view argument) {
             if (const char *c = TagCharacter(name, true)) {
                 runs.back().text += c;
@@ -417,20 +432,24 @@ int FaceWidth(const std::string &font)
     return name.find("times") != std::string::npos || name.find("liberation serif") != std::string::npos ? 80 : 100;
 }
 
-/* About how wide runs are drawn, in pixels. */
+/* About how wide runs are drawn, in pixels: their widest line. */
 int Width(const std::vector<Run> &runs)
 {
-    int width = 0;
+    int width = 0, line = 0;
     for (const Run &r : runs) {
+        if (r.lineStart) {
+            width = std::max(width, line);
+            line = 0;
+        }
         int hundredths = 0;
         for (char c : r.text) {
             const unsigned char u = static_cast<unsigned char>(c);
             if ((u & 0xC0) != 0x80) /* one per character, not per byte */
                 hundredths += CharacterWidth(u);
         }
-        width += (hundredths * r.size * FaceWidth(r.font) + 9999) / 10000;
+        line += (hundredths * r.size * FaceWidth(r.font) + 9999) / 10000;
     }
-    return width;
+    return std::max(width, line);
 }
 
 std::string FontFamily(const std::string &font)
@@ -475,7 +494,9 @@ struct PlacedName {
     std::vector<Run> runs;
     int width = 0;
     int right = 0;    /* x of its right end, from the start of the staff lines */
-    int baseline = 0; /* y, from the top of the system's first staff */
+    int baseline = 0; /* y of its first line, from the top of the system's first staff */
+    std::vector<int> lineSteps; /* from each line's baseline to the next one's */
+    int size = 0;               /* its largest size */
     bool drawn() const { return width > 0; }
 };
 
@@ -521,10 +542,10 @@ public:
             PlacedName &p = Place(g, (y1 + y2) / 2, bracketsLeft - kNameGap, m_groupNames);
             if (!p.drawn())
                 continue;
-            int size = 0;
-            for (const Run &r : p.runs)
-                size = std::max(size, r.size);
-            const Box box{p.baseline - size, p.baseline + size / 3, 0};
+            int height = 0;
+            for (int step : p.lineSteps)
+                height += step;
+            const Box box{p.baseline - p.size, p.baseline + height + p.size / 3, 0};
             for (const Box &other : boxes)
                 if (other.top < box.bottom && box.top < other.bottom)
                     p.right = std::min(p.right, other.left - kNameGap);
@@ -548,14 +569,26 @@ public:
 
 private:
     /* Places a name whose middle line is at middle: its right end at its position,
-     * but no further right than limit. */
+     * but no further right than limit; its lines, each as high as its largest size and
+     * a fifth, centred on the middle line. */
     static PlacedName &Place(const NtvDrawnName &n, int middle, int limit, std::vector<PlacedName> &into)
     {
         PlacedName &p = into.emplace_back();
         p.runs = Runs(n.raw);
         p.width = Width(p.runs);
         p.right = std::min<int>(n.position[0], limit);
-        p.baseline = middle + p.runs.front().size * 7 / 20 - n.position[1];
+        int height = 0;
+        for (const Run &r : p.runs) {
+            p.size = std::max(p.size, r.size);
+            if (r.lineStart) {
+                p.lineSteps.push_back(r.size * 6 / 5);
+                height += p.lineSteps.back();
+            } else if (!p.lineSteps.empty() && r.size * 6 / 5 > p.lineSteps.back()) {
+                height += r.size * 6 / 5 - p.lineSteps.back();
+                p.lineSteps.back() = r.size * 6 / 5;
+            }
+        }
+        p.baseline = middle + p.runs.front().size * 7 / 20 - n.position[1] - height / 2;
         return p;
     }
 
@@ -648,13 +681,21 @@ void SvgPainter::Name(const NtvDrawnName &n, const PlacedName &p, int left, int 
     m_out << "    <text x=\"" << left + p.right << "\" y=\"" << top + p.baseline
           << "\" text-anchor=\"end\" font-family=\"" << FontFamily(first.font) << "\" font-size=\"" << first.size
           << "\" " << kind << "=\"" << n.id << "\">";
+    size_t line = 0;
     for (const Run &r : p.runs) {
-        if (&r == &first || (r.font == first.font && r.size == first.size)) {
+        const bool look = &r == &first || (r.font == first.font && r.size == first.size);
+        if (r.lineStart) {
+            /* A new line: back to the right end, one line step down. */
+            m_out << "<tspan x=\"" << left + p.right << "\" dy=\"" << p.lineSteps[line++] << "\"";
+        } else if (look) {
             m_out << Escape(r.text);
             continue;
+        } else {
+            m_out << "<tspan";
         }
-        m_out << "<tspan font-family=\"" << FontFamily(r.font) << "\" font-size=\"" << r.size << "\">"
-              << Escape(r.text) << "</tspan>";
+        if (!look)
+            m_out << " font-family=\"" << FontFamily(r.font) << "\" font-size=\"" << r.size << "\"";
+        m_out << ">" << Escape(r.text) << "</tspan>";
     }
     m_out << "</text>\n";
 }
@@ -767,19 +808,35 @@ std::vector<NtvDrawnSystem> NtvDrawing::Systems(const NtvHostDocument &doc, bool
 
 void NtvDrawing::Text(const NtvDrawnSystem &s, std::ostream &out)
 {
-    char line[512];
+    /* The name column: quoted, in UTF-8, a line break shown as \r or \n so that every
+     * name keeps to its line, padded to 28 bytes; a longer name widens its line. */
+    const auto listed = [](const std::string &name) {
+        std::string quoted = "\"";
+        for (char c : NtvCodePage::ToUtf8(name)) {
+            if (c == '\r')
+                quoted += "\\r";
+            else if (c == '\n')
+                quoted += "\\n";
+            else
+                quoted += c;
+        }
+        quoted += '"';
+        if (quoted.size() < 28)
+            quoted.append(28 - quoted.size(), ' ');
+        return quoted;
+    };
+    char head[32], tail[96];
     out << "System " << s.number << " (measures " << Measures(s) << ", staff list " << s.list << ")\n";
     for (const NtvDrawnName &n : s.staves) {
-        std::snprintf(line, sizeof line, "  staff %-4d %-28s %-6s at %d,%d\n", n.id,
-                      ("\"" + NtvCodePage::ToUtf8(n.name) + "\"").c_str(), n.full ? "full" : "abbr", n.position[0],
-                      n.position[1]);
-        out << line;
+        std::snprintf(head, sizeof head, "  staff %-4d ", n.id);
+        std::snprintf(tail, sizeof tail, " %-6s at %d,%d\n", n.full ? "full" : "abbr", n.position[0], n.position[1]);
+        out << head << listed(n.name) << tail;
     }
     for (const NtvDrawnName &n : s.groups) {
-        std::snprintf(line, sizeof line, "  group %-4d %-28s %-6s at %d,%d  slots %d-%d\n", n.id,
-                      ("\"" + NtvCodePage::ToUtf8(n.name) + "\"").c_str(), n.full ? "full" : "abbr", n.position[0],
+        std::snprintf(head, sizeof head, "  group %-4d ", n.id);
+        std::snprintf(tail, sizeof tail, " %-6s at %d,%d  slots %d-%d\n", n.full ? "full" : "abbr", n.position[0],
                       n.position[1], n.firstSlot, n.lastSlot);
-        out << line;
+        out << head << listed(n.name) << tail;
     }
 }
 

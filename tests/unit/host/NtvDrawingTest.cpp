@@ -512,4 +512,32 @@ TEST_F(Drawing, PositionsMoveNamesLeftOfTheirPlaceOnly)
     EXPECT_EQ(x(Texts(systems[1], "data-group"), 1), StaffLinesStart(systems[1]) - 300) << "the default position";
 }
 
+// A name with line breaks draws a line for each, right-aligned, and needs the room of its
+// widest line; the listing shows the breaks, so each name keeps to its line, however long.
+TEST_F(Drawing, LineBreaksInANameDrawLinesAndTheListingKeepsOneLineEach)
+{
+    const std::string wide(40, 'a'), half(20, 'a');
+    const std::string score = R"json({ "measures": 1, "staves": [ { "id": 1, "full": "Violin\r\nSolo" },
+      { "id": 2, "full": ")json" + half + "\\n" + half + R"json(" }, { "id": 3, "full": ")json" + std::string(600, 'b') +
+                              R"json(" } ] })json";
+    const auto systems = NtvDrawing::Systems(Load(NTV_VERSION_1100, score), false);
+    const std::string svg = NtvDrawing::Svg({{"", systems}});
+    const std::string x = Attribute(svg, "data-staff=\"1\"", "x");
+    EXPECT_NE(svg.find("data-staff=\"1\">Violin<tspan x=\"" + x + "\" dy=\"14\">Solo</tspan></text>"), std::string::npos)
+        << svg;
+
+    const std::string listing = NtvDrawing::Text(systems);
+    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 4) << listing;
+    EXPECT_NE(listing.find("  staff 1    \"Violin\\r\\nSolo\"             full   at 0,0\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("\"" + std::string(600, 'b') + "\" full   at 0,0\n"), std::string::npos) << listing;
+
+    /* Two lines of twenty letters need the room of twenty, not of forty. */
+    const auto start = [&](const std::string &name) {
+        const std::string one = R"json({ "measures": 1, "staves": [ { "id": 1, "full": ")json" + name + "\" } ] }";
+        return StaffLinesStart(NtvDrawing::Svg({{"", NtvDrawing::Systems(Load(NTV_VERSION_1100, one), false)}}));
+    };
+    EXPECT_EQ(start(half + "\\n" + half), start(half));
+    EXPECT_GT(start(wide), start(half));
+}
+
 } // namespace

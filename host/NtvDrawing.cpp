@@ -432,16 +432,16 @@ int FaceWidth(const std::string &font)
     return name.find("times") != std::string::npos || name.find("liberation serif") != std::string::npos ? 80 : 100;
 }
 
-/* About how wide runs are drawn, in pixels: their widest line. */
+/* About how wide runs are drawn, in pixels: their widest line, at most a million. */
 int Width(const std::vector<Run> &runs)
 {
-    int width = 0, line = 0;
+    int64_t width = 0, line = 0;
     for (const Run &r : runs) {
         if (r.lineStart) {
             width = std::max(width, line);
             line = 0;
         }
-        int hundredths = 0;
+        int64_t hundredths = 0;
         for (char c : r.text) {
             const unsigned char u = static_cast<unsigned char>(c);
             if ((u & 0xC0) != 0x80) /* one per character, not per byte */
@@ -449,7 +449,7 @@ int Width(const std::vector<Run> &runs)
         }
         line += (hundredths * r.size * FaceWidth(r.font) + 9999) / 10000;
     }
-    return std::max(width, line);
+    return static_cast<int>(std::min<int64_t>(std::max(width, line), 1000000));
 }
 
 std::string FontFamily(const std::string &font)

@@ -398,38 +398,34 @@ std::vector<Run> Runs(const std::string &raw)
 /* About how wide a character is drawn, in hundredths of its font size: by the shape of
  * the letter, as wide as a broad serif face draws it, so that a name fits the room it
  * is given in the usual faces. Characters beyond ASCII count as wide letters. */
-int CharacterWidth(unsigned char c)
-{
-    if (c >= 0x80)
-        return 76;
-    switch (c) {
-    case ' ': case '.': case ',': case ':': case ';': case '\'': case '|':
-    case 'i': case 'j': case 'l':
-        return 34;
-    case '!': case '(': case ')': case '[': case ']': case '-': case 'f': case 't':
-        return 42;
-    case 'I': case 'J': case 'r':
-        return 50;
-    case 'm': case 'M': case 'W':
-        return 100;
-    case 'w':
-        return 88;
-    default:
-        break;
-    }
-    if (c >= 'A' && c <= 'Z')
-        return 78;
-    return 64;
-}
+constexpr std::array<uint8_t, 256> kCharacterWidths = [] {
+    std::array<uint8_t, 256> widths{};
+    for (size_t c = 0; c < widths.size(); ++c)
+        widths[c] = c >= 0x80 ? 76 : c >= 'A' && c <= 'Z' ? 78 : 64;
+    for (unsigned char c : std::string_view(" .,:;'|ijl"))
+        widths[c] = 34;
+    for (unsigned char c : std::string_view("!()[]-ft"))
+        widths[c] = 42;
+    for (unsigned char c : std::string_view("IJr"))
+        widths[c] = 50;
+    for (unsigned char c : std::string_view("mMW"))
+        widths[c] = 100;
+    widths['w'] = 88;
+    return widths;
+}();
 
 /* How wide a face draws its letters against a broad serif face, in percent: the Times
  * faces (and the faces made to their measure) draw a fifth narrower. */
 int FaceWidth(const std::string &font)
 {
-    std::string name = font;
-    for (char &c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name.find("times") != std::string::npos || name.find("liberation serif") != std::string::npos ? 80 : 100;
+    if (font.empty())
+        return 100;
+    const auto names = [&](std::string_view face) {
+        return std::search(font.begin(), font.end(), face.begin(), face.end(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == b;
+               }) != font.end();
+    };
+    return names("times") || names("liberation serif") ? 80 : 100;
 }
 
 /* About how wide runs are drawn, in pixels: their widest line, at most a million. */
@@ -445,7 +441,7 @@ int Width(const std::vector<Run> &runs)
         for (char c : r.text) {
             const unsigned char u = static_cast<unsigned char>(c);
             if ((u & 0xC0) != 0x80) /* one per character, not per byte */
-                hundredths += CharacterWidth(u);
+                hundredths += kCharacterWidths[u];
         }
         line += (hundredths * r.size * FaceWidth(r.font) + 9999) / 10000;
     }

@@ -343,12 +343,14 @@ struct Run {
     std::string text;
     std::string font;
     int size = 0;
+    bool lineStart = false; /* a line break comes before it */
 };
 
 constexpr int kDefaultTextSize = 12;
 
-/* The runs of a raw text: ^font and ^size start a new run, ^flat and ^sharp draw their
- * signs, the other tags draw what the listing shows or nothing. */
+/* The runs of a raw text: ^font and ^size start a new run, and so does a line break
+ * (a carriage return, a line feed or both), which starts a line; ^flat and ^sharp draw
+ * their signs, the other tags draw what the listing shows or nothing. */
 std::vector<Run> Runs(const std::string &raw)
 {
     std::vector<Run> runs(1);
@@ -357,12 +359,25 @@ std::vector<Run> Runs(const std::string &raw)
         if (!runs.back().text.empty()) {
             runs.push_back(runs.back());
             runs.back().text.clear();
+            runs.back().lineStart = false;
         }
         runs.back().font = std::move(font);
         runs.back().size = size;
     };
     ScanTags(
-        raw, [&](std::string_view text) { runs.back().text += NtvCodePage::ToUtf8(text); },
+        raw,
+        [&](std::string_view text) {
+            for (size_t from = 0;;) {
+                const size_t lineBreak = text.find_first_of("\r\n", from);
+                runs.back().text += NtvCodePage::ToUtf8(text.substr(from, lineBreak - from));
+                if (lineBreak == std::string_view::npos)
+                    break;
+                from = lineBreak + (text.substr(lineBreak, 2) == "\r\n" ? 2 : 1);
+                runs.push_back(runs.back());
+                runs.back().text.clear();
+                runs.back().lineStart = true;
+            }
+        },
         [&](const std::string &name, std::string_view argument) {
             if (const char *c = TagCharacter(name, true)) {
                 runs.back().text += c;
@@ -380,23 +395,203 @@ std::vector<Run> Runs(const std::string &raw)
     return runs;
 }
 
-/* About how wide a run is drawn: half its size per character. */
+/* About how wide a character is drawn, in hundredths of its font size: by the shape of
+ * the letter, as wide as a broad serif face draws it, so that a name fits the room it
+ * is given in the usual faces. Characters beyond ASCII count as wide letters. */
+constexpr std::array<uint8_t, 256> kCharacterWidths = [] {
+    std::array<uint8_t, 256> widths{};
+    for (size_t c = 0; c < widths.size(); ++c)
+        widths[c] = c >= 0x80 ? 76 : c >= 'A' && c <= 'Z' ? 78 : 64;
+    for (unsigned char c : std::string_view(" .,:;'|ijl"))
+        widths[c] = 34;
+    for (unsigned char c : std::string_view("!()[]-ft"))
+        widths[c] = 42;
+    for (unsigned char c : std::string_view("IJr"))
+        widths[c] = 50;
+    for (unsigned char c : std::string_view("mMW"))
+        widths[c] = 100;
+    widths['w'] = 88;
+    return widths;
+}();
+
+/* How wide a face draws its letters against a broad serif face, in percent: the Times
+ * faces (and the faces made to their measure) draw a fifth narrower. */
+int FaceWidth(const std::string &font)
+{
+    if (font.empty())
+        return 100;
+    const auto names = [&](std::string_view face) {
+        return std::search(font.begin(), font.end(), face.begin(), face.end(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == b;
+               }) != font.end();
+    };
+    return names("times") || names("liberation serif") ? 80 : 100;
+}
+
+/* About how wide runs are drawn, in pixels: their widest line, at most a million. */
 int Width(const std::vector<Run> &runs)
 {
-    int width = 0;
+    int64_t width = 0, line = 0;
     for (const Run &r : runs) {
-        int characters = 0;
-        for (char c : r.text)
-            characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        width += characters * r.size / 2;
+        if (r.lineStart) {
+            width = std::max(width, line);
+            line = 0;
+        }
+        int64_t hundredths = 0;
+        for (char c : r.text) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            if ((u & 0xC0) != 0x80) /* one per character, not per byte */
+                hundredths += kCharacterWidths[u];
+        }
+        line += (hundredths * r.size * FaceWidth(r.font) + 9999) / 10000;
     }
-    return width;
+    return static_cast<int>(std::min<int64_t>(std::max(width, line), 1000000));
 }
 
 std::string FontFamily(const std::string &font)
 {
     return font.empty() ? std::string("serif") : "'" + Escape(font) + "', serif";
 }
+
+/* A group that gets a bracket, with the number of drawn groups that enclose it. */
+struct Bracket {
+    size_t group = 0; /* index in the system's groups */
+    int depth = 0;
+};
+
+/* The groups of a system that can be drawn (their slots lie in the system), outer
+ * before inner. */
+std::vector<Bracket> Brackets(const NtvDrawnSystem &s)
+{
+    const int count = static_cast<int>(s.staves.size());
+    std::vector<Bracket> order;
+    for (size_t i = 0; i < s.groups.size(); ++i) {
+        const NtvDrawnName &g = s.groups[i];
+        if (g.firstSlot >= 1 && g.firstSlot <= g.lastSlot && g.lastSlot <= count)
+            order.push_back({i, 0});
+    }
+    std::sort(order.begin(), order.end(), [&](const Bracket &a, const Bracket &b) {
+        const NtvDrawnName &x = s.groups[a.group], &y = s.groups[b.group];
+        return x.firstSlot != y.firstSlot ? x.firstSlot < y.firstSlot : x.lastSlot > y.lastSlot;
+    });
+    std::vector<int16_t> open; /* last slots of the enclosing groups */
+    for (Bracket &b : order) {
+        const NtvDrawnName &g = s.groups[b.group];
+        while (!open.empty() && open.back() < g.firstSlot)
+            open.pop_back();
+        b.depth = static_cast<int>(open.size());
+        open.push_back(g.lastSlot);
+    }
+    return order;
+}
+
+/* A name as it will be drawn: its runs, its width and where it goes. */
+struct PlacedName {
+    std::vector<Run> runs;
+    int width = 0;
+    int right = 0;    /* x of its right end, from the start of the staff lines */
+    int baseline = 0; /* y of its first line, from the top of the system's first staff */
+    std::vector<int> lineSteps; /* from each line's baseline to the next one's */
+    int size = 0;               /* its largest size */
+    bool drawn() const { return width > 0; }
+};
+
+/* Lays out the left side of one system, right to left: the staff names end a small gap
+ * left of the staff lines (further left where their positions say so), the brackets
+ * lie left of the longest staff name, inner groups' brackets further left, and the
+ * group names left of every bracket, each also left of any group name already placed
+ * beside it. A position moves a name left, never to the right of its place, so nothing
+ * drawn there crosses anything else. Every x is counted from the start of the staff
+ * lines. */
+class SystemLayout {
+public:
+    static constexpr int kLineGap = 6, kStaffHeight = 4 * kLineGap, kStaffStep = 50;
+    static constexpr int kNameGap = 6, kBracketGap = 4, kBracketWidth = 4, kSubBracketStep = 8;
+
+    explicit SystemLayout(const NtvDrawnSystem &s) : m_brackets(Brackets(s))
+    {
+        int namesLeft = -kNameGap;
+        m_staves.reserve(s.staves.size());
+        for (size_t i = 0; i < s.staves.size(); ++i) {
+            const NtvDrawnName &n = s.staves[i];
+            PlacedName &p = Place(n, StaffTop(static_cast<int>(i) + 1) + 2 * kLineGap, -kNameGap, m_staves);
+            if (p.drawn())
+                namesLeft = std::min(namesLeft, p.right - p.width);
+        }
+        m_spine = namesLeft - kBracketGap;
+        m_leftmost = namesLeft;
+        int depth = -1;
+        for (const Bracket &b : m_brackets)
+            depth = std::max(depth, b.depth);
+        const int bracketsLeft = depth < 0 ? namesLeft : SubBracket(depth) - 1;
+        m_leftmost = std::min(m_leftmost, bracketsLeft);
+
+        /* Group names: the vertical extent of those placed, to keep the next clear. */
+        struct Box {
+            int top, bottom, left;
+        };
+        std::vector<Box> boxes;
+        m_groupNames.reserve(m_brackets.size());
+        for (const Bracket &b : m_brackets) {
+            const NtvDrawnName &g = s.groups[b.group];
+            const int y1 = StaffTop(g.firstSlot), y2 = StaffTop(g.lastSlot) + kStaffHeight;
+            PlacedName &p = Place(g, (y1 + y2) / 2, bracketsLeft - kNameGap, m_groupNames);
+            if (!p.drawn())
+                continue;
+            int height = 0;
+            for (int step : p.lineSteps)
+                height += step;
+            const Box box{p.baseline - p.size, p.baseline + height + p.size / 3, 0};
+            for (const Box &other : boxes)
+                if (other.top < box.bottom && box.top < other.bottom)
+                    p.right = std::min(p.right, other.left - kNameGap);
+            boxes.push_back({box.top, box.bottom, p.right - p.width});
+            m_leftmost = std::min(m_leftmost, p.right - p.width);
+        }
+    }
+
+    static int StaffTop(int slot) { return (slot - 1) * kStaffStep; }
+
+    const std::vector<PlacedName> &Staves() const { return m_staves; }
+    const std::vector<Bracket> &Groups() const { return m_brackets; }
+    /* The name of each of Groups(), in the same order. */
+    const std::vector<PlacedName> &GroupNames() const { return m_groupNames; }
+    /* The right edge of the thick bracket of an outermost group. */
+    int Spine() const { return m_spine; }
+    /* The x of the thin bracket of a group inside depth others. */
+    int SubBracket(int depth) const { return m_spine - kBracketWidth - depth * kSubBracketStep; }
+    /* The leftmost point drawn, 0 or less. */
+    int Leftmost() const { return m_leftmost; }
+
+private:
+    /* Places a name whose middle line is at middle: its right end at its position,
+     * but no further right than limit; its lines, each as high as its largest size and
+     * a fifth, centred on the middle line. */
+    static PlacedName &Place(const NtvDrawnName &n, int middle, int limit, std::vector<PlacedName> &into)
+    {
+        PlacedName &p = into.emplace_back();
+        p.runs = Runs(n.raw);
+        p.width = Width(p.runs);
+        p.right = std::min<int>(n.position[0], limit);
+        int height = 0;
+        for (const Run &r : p.runs) {
+            p.size = std::max(p.size, r.size);
+            if (r.lineStart) {
+                p.lineSteps.push_back(r.size * 6 / 5);
+                height += p.lineSteps.back();
+            } else if (!p.lineSteps.empty() && r.size * 6 / 5 > p.lineSteps.back()) {
+                height += r.size * 6 / 5 - p.lineSteps.back();
+                p.lineSteps.back() = r.size * 6 / 5;
+            }
+        }
+        p.baseline = middle + p.runs.front().size * 7 / 20 - n.position[1] - height / 2;
+        return p;
+    }
+
+    std::vector<Bracket> m_brackets;
+    std::vector<PlacedName> m_staves, m_groupNames;
+    int m_spine = 0, m_leftmost = 0;
+};
 
 /* Lays out and writes the picture: panels of systems, one under the other. */
 class SvgPainter {
@@ -408,10 +603,7 @@ public:
     void SizeSystem(const NtvDrawnSystem &s)
     {
         m_height += SystemHeight(s);
-        for (const NtvDrawnName &n : s.staves)
-            m_left = std::max(m_left, kMargin + Width(Runs(n.raw)) - n.position[0]);
-        for (const NtvDrawnName &g : s.groups)
-            m_left = std::max(m_left, kMargin + Width(Runs(g.raw)) - g.position[0]);
+        m_left = std::max(m_left, kMargin - SystemLayout(s).Leftmost());
     }
 
     void Begin()
@@ -438,19 +630,19 @@ public:
 
 private:
     static constexpr int kMargin = 20, kTitleHeight = 34, kCaptionHeight = 20, kNumbersHeight = 24;
-    static constexpr int kStaffWidth = 680, kLineGap = 6, kStaffHeight = 4 * kLineGap, kStaffStep = 50;
-    static constexpr int kSystemGap = 36, kBracketRight = 8, kBracketWidth = 4, kSubBracketStep = 8;
+    static constexpr int kStaffWidth = 680, kSystemGap = 36, kBracketTip = 8;
     static constexpr int kMinimumLeft = 120;
+    static constexpr int kStaffHeight = SystemLayout::kStaffHeight, kLineGap = SystemLayout::kLineGap;
 
     static int SystemHeight(const NtvDrawnSystem &s)
     {
         const int count = static_cast<int>(s.staves.size());
-        return kCaptionHeight + kNumbersHeight + (count > 0 ? (count - 1) * kStaffStep + kStaffHeight : 0) +
-               kSystemGap;
+        const int staves = count > 0 ? (count - 1) * SystemLayout::kStaffStep + kStaffHeight : 0;
+        return kCaptionHeight + kNumbersHeight + staves + kSystemGap;
     }
 
     void Caption(const NtvDrawnSystem &s);
-    void Name(const NtvDrawnName &n, int x, int middle, const char *kind);
+    void Name(const NtvDrawnName &n, const PlacedName &p, int left, int top, const char *kind);
 
     std::ostream &m_out;
     int m_left = kMinimumLeft;
@@ -477,34 +669,42 @@ void SvgPainter::Caption(const NtvDrawnSystem &s)
           << "\" font-family=\"sans-serif\" font-size=\"12\" fill=\"#555\">" << Escape(caption) << "</text>\n";
 }
 
-void SvgPainter::Name(const NtvDrawnName &n, int x, int middle, const char *kind)
+void SvgPainter::Name(const NtvDrawnName &n, const PlacedName &p, int left, int top, const char *kind)
 {
-    const std::vector<Run> runs = Runs(n.raw);
-    if (Width(runs) == 0)
+    if (!p.drawn())
         return;
-    const Run &first = runs.front();
-    const int baseline = middle + first.size * 7 / 20 - n.position[1];
-    m_out << "    <text x=\"" << x + n.position[0] << "\" y=\"" << baseline << "\" text-anchor=\"end\" font-family=\""
-          << FontFamily(first.font) << "\" font-size=\"" << first.size << "\" " << kind << "=\"" << n.id << "\">";
-    for (const Run &r : runs) {
-        if (&r == &first || (r.font == first.font && r.size == first.size)) {
+    const Run &first = p.runs.front();
+    m_out << "    <text x=\"" << left + p.right << "\" y=\"" << top + p.baseline
+          << "\" text-anchor=\"end\" font-family=\"" << FontFamily(first.font) << "\" font-size=\"" << first.size
+          << "\" " << kind << "=\"" << n.id << "\">";
+    size_t line = 0;
+    for (const Run &r : p.runs) {
+        const bool look = &r == &first || (r.font == first.font && r.size == first.size);
+        if (r.lineStart) {
+            /* A new line: back to the right end, one line step down. */
+            m_out << "<tspan x=\"" << left + p.right << "\" dy=\"" << p.lineSteps[line++] << "\"";
+        } else if (look) {
             m_out << Escape(r.text);
             continue;
+        } else {
+            m_out << "<tspan";
         }
-        m_out << "<tspan font-family=\"" << FontFamily(r.font) << "\" font-size=\"" << r.size << "\">"
-              << Escape(r.text) << "</tspan>";
+        if (!look)
+            m_out << " font-family=\"" << FontFamily(r.font) << "\" font-size=\"" << r.size << "\"";
+        m_out << ">" << Escape(r.text) << "</tspan>";
     }
     m_out << "</text>\n";
 }
 
 void SvgPainter::System(const NtvDrawnSystem &s)
 {
+    const SystemLayout layout(s);
     const int count = static_cast<int>(s.staves.size());
     const int left = m_left, right = m_left + kStaffWidth;
     m_out << "  <g class=\"system\" data-system=\"" << s.number << "\">\n";
     Caption(s);
     const int top = m_y + kCaptionHeight + kNumbersHeight;
-    const auto staffTop = [&](int slot) { return top + (slot - 1) * kStaffStep; };
+    const auto staffTop = [&](int slot) { return top + SystemLayout::StaffTop(slot); };
 
     /* Staff lines, one path per staff. */
     if (count > 0) {
@@ -514,54 +714,40 @@ void SvgPainter::System(const NtvDrawnSystem &s)
                 m_out << "M" << left << " " << staffTop(slot) + l * kLineGap << "H" << right;
         m_out << "\"/>\n";
     }
-    for (int slot = 1; slot <= count; ++slot)
-        Name(s.staves[static_cast<size_t>(slot - 1)], left, staffTop(slot) + 2 * kLineGap, "data-staff");
+    for (size_t i = 0; i < s.staves.size(); ++i)
+        Name(s.staves[i], layout.Staves()[i], left, top, "data-staff");
 
-    /* The groups that can be drawn, outer before inner: an inner group's bracket goes
-     * further left. A staff joins the next one's barline when a group holds both. */
-    std::vector<size_t> order;
-    for (size_t i = 0; i < s.groups.size(); ++i) {
-        const NtvDrawnName &g = s.groups[i];
-        if (g.firstSlot >= 1 && g.firstSlot <= g.lastSlot && g.lastSlot <= count)
-            order.push_back(i);
-    }
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const NtvDrawnName &x = s.groups[a], &y = s.groups[b];
-        return x.firstSlot != y.firstSlot ? x.firstSlot < y.firstSlot : x.lastSlot > y.lastSlot;
-    });
+    /* The groups, outer before inner. A staff joins the next one's barline when a group
+     * holds both. */
     std::vector<int> joins(static_cast<size_t>(count) + 1, 0); /* running sum: slot joins slot + 1 */
-    std::vector<int16_t> open;                                 /* last slots of the enclosing groups */
-    for (size_t i : order) {
-        const NtvDrawnName &g = s.groups[i];
-        while (!open.empty() && open.back() < g.firstSlot)
-            open.pop_back();
-        const int depth = static_cast<int>(open.size());
-        open.push_back(g.lastSlot);
+    for (size_t i = 0; i < layout.Groups().size(); ++i) {
+        const Bracket &b = layout.Groups()[i];
+        const NtvDrawnName &g = s.groups[b.group];
         ++joins[static_cast<size_t>(g.firstSlot)];
         --joins[static_cast<size_t>(g.lastSlot)];
 
         const int y1 = staffTop(g.firstSlot), y2 = staffTop(g.lastSlot) + kStaffHeight;
-        if (depth == 0) {
-            /* A thick bracket whose ends curve out to the right, just left of the
-             * system's barline. */
-            const int x2 = left - kBracketRight, x1 = x2 - kBracketWidth;
+        if (b.depth == 0) {
+            /* A thick bracket whose ends curve out to the right. */
+            const int x2 = left + layout.Spine(), x1 = x2 - SystemLayout::kBracketWidth, tip = x2 + kBracketTip;
             const auto end = [&](int y, int up) {
-                m_out << "M" << x1 << " " << y << "C" << x1 + 1 << " " << y - 4 * up << " " << left - 4 << " "
-                      << y - 6 * up << " " << left << " " << y - 7 * up << "C" << left - 3 << " " << y - 4 * up
+                m_out << "M" << x1 << " " << y << "C" << x1 + 1 << " " << y - 4 * up << " " << tip - 4 << " "
+                      << y - 6 * up << " " << tip << " " << y - 7 * up << "C" << tip - 3 << " " << y - 4 * up
                       << " " << x2 + 1 << " " << y - 2 * up << " " << x2 << " " << y << "Z";
             };
-            m_out << "    <path fill=\"black\" d=\"M" << x1 << " " << y1 - 3 << "V" << y2 + 3 << "H" << x2 << "V"
-                  << y1 - 3 << "Z";
+            m_out << "    <path fill=\"black\" data-bracket=\"" << g.id << "\" d=\"M" << x1 << " " << y1 - 3 << "V"
+                  << y2 + 3 << "H" << x2 << "V" << y1 - 3 << "Z";
             end(y1 - 3, 1);
             end(y2 + 3, -1);
             m_out << "\"/>\n";
         } else {
             /* A thin square bracket further left for a group inside another. */
-            const int x = left - kBracketRight - kBracketWidth - depth * kSubBracketStep;
-            m_out << "    <path fill=\"none\" stroke=\"black\" stroke-width=\"1.5\" d=\"M" << x + 5 << " " << y1 << "H"
+            const int x = left + layout.SubBracket(b.depth);
+            m_out << "    <path fill=\"none\" stroke=\"black\" stroke-width=\"1.5\" data-bracket=\"" << g.id
+                  << "\" d=\"M" << x + 5 << " " << y1 << "H"
                   << x << "V" << y2 << "H" << x + 5 << "\"/>\n";
         }
-        Name(g, left, (y1 + y2) / 2, "data-group");
+        Name(g, layout.GroupNames()[i], left, top, "data-group");
     }
     for (int slot = 1; slot <= count; ++slot)
         joins[static_cast<size_t>(slot)] += joins[static_cast<size_t>(slot - 1)];
@@ -618,19 +804,35 @@ std::vector<NtvDrawnSystem> NtvDrawing::Systems(const NtvHostDocument &doc, bool
 
 void NtvDrawing::Text(const NtvDrawnSystem &s, std::ostream &out)
 {
-    char line[512];
+    /* The name column: quoted, in UTF-8, a line break shown as \r or \n so that every
+     * name keeps to its line, padded to 28 bytes; a longer name widens its line. */
+    const auto listed = [](const std::string &name) {
+        std::string quoted = "\"";
+        for (char c : NtvCodePage::ToUtf8(name)) {
+            if (c == '\r')
+                quoted += "\\r";
+            else if (c == '\n')
+                quoted += "\\n";
+            else
+                quoted += c;
+        }
+        quoted += '"';
+        if (quoted.size() < 28)
+            quoted.append(28 - quoted.size(), ' ');
+        return quoted;
+    };
+    char head[32], tail[96];
     out << "System " << s.number << " (measures " << Measures(s) << ", staff list " << s.list << ")\n";
     for (const NtvDrawnName &n : s.staves) {
-        std::snprintf(line, sizeof line, "  staff %-4d %-28s %-6s at %d,%d\n", n.id,
-                      ("\"" + NtvCodePage::ToUtf8(n.name) + "\"").c_str(), n.full ? "full" : "abbr", n.position[0],
-                      n.position[1]);
-        out << line;
+        std::snprintf(head, sizeof head, "  staff %-4d ", n.id);
+        std::snprintf(tail, sizeof tail, " %-6s at %d,%d\n", n.full ? "full" : "abbr", n.position[0], n.position[1]);
+        out << head << listed(n.name) << tail;
     }
     for (const NtvDrawnName &n : s.groups) {
-        std::snprintf(line, sizeof line, "  group %-4d %-28s %-6s at %d,%d  slots %d-%d\n", n.id,
-                      ("\"" + NtvCodePage::ToUtf8(n.name) + "\"").c_str(), n.full ? "full" : "abbr", n.position[0],
+        std::snprintf(head, sizeof head, "  group %-4d ", n.id);
+        std::snprintf(tail, sizeof tail, " %-6s at %d,%d  slots %d-%d\n", n.full ? "full" : "abbr", n.position[0],
                       n.position[1], n.firstSlot, n.lastSlot);
-        out << line;
+        out << head << listed(n.name) << tail;
     }
 }
 

@@ -28,7 +28,12 @@
  * The picture's geometry, in pixels, which are the units of the position values too:
  * a name's first value moves its right end from the start of the staff lines (negative
  * is to the left), its second moves it up from the staff's middle line (a group name:
- * from the middle of the group's staves).
+ * from the middle of the group's staves). Right to left from the staff lines lie the
+ * staff names, the group brackets (a group inside another further left) and the group
+ * names: a staff name ends at least a small gap left of the staff lines, a group name
+ * a gap left of every bracket and of any group name beside it, so that a position moves
+ * a name further left but never into what lies to its right; the left margin fits the
+ * widest name. A name with line breaks draws a line for each, centred on its place.
  */
 #ifndef NTV_HOST_NTVDRAWING_H
 #define NTV_HOST_NTVDRAWING_H
@@ -76,7 +81,8 @@ public:
     /* Every system of the document, in order. */
     static std::vector<NtvDrawnSystem> Systems(const NtvHostDocument &doc, bool pageViewOfScore);
 
-    /* A listing of the systems, one line per staff and group; UTF-8. */
+    /* A listing of the systems, one line per staff and group, a line break in a name
+     * shown as \r or \n; UTF-8. */
     static void Text(const NtvDrawnSystem &system, std::ostream &out);
     static std::string Text(const std::vector<NtvDrawnSystem> &systems);
 

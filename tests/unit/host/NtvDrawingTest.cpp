@@ -3,6 +3,8 @@
 // labels, SVG.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <regex>
 #include <sstream>
@@ -225,9 +227,6 @@ TEST_F(Drawing, SvgDrawsEveryNameInItsFontSizeAndPlace)
     const int own = std::stoi(Attribute(s3, "data-staff=\"2\"", "x"));
     const int byDefault = std::stoi(Attribute(s3, "data-staff=\"1\"", "x"));
     EXPECT_EQ(byDefault - own, 23);
-    /* The group's full name at its own -70, its abbreviated one at the default -50. */
-    EXPECT_EQ(std::stoi(Attribute(s1, "data-group=\"1\"", "x")) - std::stoi(Attribute(s3, "data-group=\"1\"", "x")),
-              -20);
 }
 
 TEST_F(Drawing, SvgDecodesTheHostsCodePageAndDrawsSizeChangesInsideAName)
@@ -365,5 +364,184 @@ INSTANTIATE_TEST_SUITE_P(
                                 53, "aaa"},
                       LabelCase{R"({ "first": 1, "last": 60, "base": 2, "prefix": "[", "suffix": "]" })", 6, "[110]"},
                       LabelCase{R"({ "first": 10, "last": 60, "offset": -5, "prefix": "m" })", 11, "m-3"}));
+
+/* ---- the left side of a system: names, brackets, group names ---------------------- */
+
+/* A name as the picture draws it. */
+struct DrawnText {
+    int id = 0;
+    int x = 0; /* its right end */
+    int y = 0;
+    int size = 0;
+    std::string text; /* without its tspans */
+    /* The least it can be wide: a narrow face's average letter, a little under half the size. */
+    int NarrowWidth() const
+    {
+        int characters = 0;
+        for (char c : text)
+            characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        return characters * size * 2 / 5;
+    }
+    /* The most it is likely to be wide: a broad face's average letter. */
+    int BroadWidth() const { return (NarrowWidth() * 3) / 2; }
+};
+
+/* Every name of one kind ("data-staff" or "data-group") in a piece of the picture. */
+std::vector<DrawnText> Texts(const std::string &svg, const std::string &kind)
+{
+    std::vector<DrawnText> out;
+    const std::regex element("<text ([^>]*) " + kind + "=\"(\\d+)\">(.*?)</text>");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), element); it != std::sregex_iterator(); ++it) {
+        const std::string attributes = (*it)[1];
+        std::smatch m;
+        DrawnText t;
+        t.id = std::stoi((*it)[2]);
+        EXPECT_TRUE(std::regex_search(attributes, m, std::regex("x=\"(-?\\d+)\" y=\"(-?\\d+)\"")));
+        t.x = std::stoi(m[1]);
+        t.y = std::stoi(m[2]);
+        EXPECT_TRUE(std::regex_search(attributes, m, std::regex("font-size=\"(\\d+)\"")));
+        t.size = std::stoi(m[1]);
+        t.text = std::regex_replace(std::string((*it)[3]), std::regex("<[^>]*>"), "");
+        t.text = std::regex_replace(t.text, std::regex("&[a-z]+;"), "&");
+        out.push_back(t);
+    }
+    return out;
+}
+
+/* The x of each bracket's upright stroke: the first horizontal move of its path. */
+std::vector<int> BracketUprights(const std::string &svg)
+{
+    std::vector<int> out;
+    const std::regex path("data-bracket=\"\\d+\" d=\"M-?\\d+ -?\\d+[^H\"]*H(-?\\d+)");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), path); it != std::sregex_iterator(); ++it)
+        out.push_back(std::stoi((*it)[1]));
+    return out;
+}
+
+/* Each system's part of the picture. */
+std::vector<std::string> SystemsOf(const std::string &svg)
+{
+    std::vector<std::string> out;
+    for (size_t at = svg.find("data-system=\""); at != std::string::npos;) {
+        const size_t next = svg.find("data-system=\"", at + 1);
+        out.push_back(svg.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        at = next;
+    }
+    return out;
+}
+
+/* The x where a system's staff lines start. */
+int StaffLinesStart(const std::string &system)
+{
+    return std::stoi(Attribute(system, "data-measure=", "x")) - 6;
+}
+
+/* Names at 0,0 as an import leaves them, long ones among them, groups nested and named,
+ * two of the names beside each other: two systems, full names and abbreviated ones. */
+const char *const kImported = R"json({ "measures": 2, "measuresPerSystem": 1,
+  "staves": [ { "id": 1, "full": "Piccolo", "abbrev": "Picc." },
+              { "id": 2, "full": "Flute 1", "abbrev": "Fl. 1" },
+              { "id": 3, "full": "Clarinet in B^flat() 1 (doubling Bass Clarinet)", "abbrev": "Cl. 1" },
+              { "id": 4, "full": "Tuba", "abbrev": "Tba." },
+              { "id": 5, "full": "Violins 1", "abbrev": "Vln. 1" } ],
+  "groups": [ { "first": 1, "last": 4, "full": "Woodwinds and Brass", "abbrev": "W. & B." },
+              { "first": 2, "last": 3, "full": "Solo Pair", "abbrev": "Solo" },
+              { "first": 5, "last": 5, "full": "Strings", "abbrev": "Str." } ] })json";
+
+// Right to left from the staff lines: the staff names a gap away, then the brackets, then
+// the group names, each group name clear of one beside it; the margin holds them all.
+TEST_F(Drawing, NamesBracketsAndGroupNamesLieSideBySide)
+{
+    const std::string svg = NtvDrawing::Svg({{"", NtvDrawing::Systems(Load(NTV_VERSION_1100, kImported), false)}});
+    const std::vector<std::string> systems = SystemsOf(svg);
+    ASSERT_EQ(systems.size(), 2u);
+    for (const std::string &system : systems) {
+        SCOPED_TRACE(system.substr(0, 16));
+        const int left = StaffLinesStart(system);
+        const std::vector<DrawnText> staves = Texts(system, "data-staff"), groups = Texts(system, "data-group");
+        const std::vector<int> brackets = BracketUprights(system);
+        ASSERT_EQ(staves.size(), 5u);
+        ASSERT_EQ(groups.size(), 3u);
+        ASSERT_EQ(brackets.size(), 3u);
+        int namesLeft = left;
+        for (const DrawnText &n : staves) {
+            EXPECT_LE(n.x, left - 4) << n.text << " ends a gap before the staff lines";
+            namesLeft = std::min(namesLeft, n.x - n.NarrowWidth());
+        }
+        const int bracketsLeft = *std::min_element(brackets.begin(), brackets.end());
+        EXPECT_LT(*std::max_element(brackets.begin(), brackets.end()), namesLeft) << "brackets left of every name";
+        for (const DrawnText &g : groups) {
+            EXPECT_LT(g.x, bracketsLeft) << g.text;
+            EXPECT_GE(g.x - g.BroadWidth(), 0) << g.text << " fits the margin";
+            for (const DrawnText &other : groups) {
+                if (other.id < g.id && std::abs(other.y - g.y) < g.size) {
+                    EXPECT_TRUE(other.x < g.x - g.NarrowWidth() || g.x < other.x - other.NarrowWidth())
+                        << other.text << " beside " << g.text;
+                }
+            }
+        }
+        for (const DrawnText &n : staves)
+            EXPECT_GE(n.x - n.BroadWidth(), 0) << n.text << " fits the margin";
+    }
+}
+
+// A position moves a name further left of its place, never to the right of it: a staff
+// name into the staff lines, a group name into the brackets.
+TEST_F(Drawing, PositionsMoveNamesLeftOfTheirPlaceOnly)
+{
+    const std::string svg = NtvDrawing::Svg({{"", NtvDrawing::Systems(Load(NTV_VERSION_1100, R"json({
+      "measures": 2, "measuresPerSystem": 1, "defaults": { "groupNamePosition": [-300, 0] },
+      "staves": [ { "id": 1, "full": "Left", "fullPosition": [-40, 0] },
+                  { "id": 2, "full": "Right", "fullPosition": [30, 0] }, { "id": 3, "full": "Zero" } ],
+      "groups": [ { "first": 1, "last": 3, "full": "Own", "abbrev": "Default", "fullPosition": [-400, 0] },
+                  { "first": 2, "last": 3, "full": "Inner", "fullPosition": [10, 0] } ] })json"),
+                                                                                      false)}});
+    const std::vector<std::string> systems = SystemsOf(svg);
+    ASSERT_EQ(systems.size(), 2u);
+    const int left = StaffLinesStart(systems[0]);
+    const auto x = [](const std::vector<DrawnText> &names, int id) {
+        for (const DrawnText &n : names)
+            if (n.id == id)
+                return n.x;
+        ADD_FAILURE() << "no name " << id;
+        return 0;
+    };
+    const std::vector<DrawnText> staves = Texts(systems[0], "data-staff"), groups = Texts(systems[0], "data-group");
+    EXPECT_EQ(x(staves, 1), left - 40);
+    EXPECT_EQ(x(staves, 2), x(staves, 3)) << "a position to the right keeps the name at its place";
+    EXPECT_LT(x(staves, 3), left);
+    EXPECT_EQ(x(groups, 1), left - 400) << "the group's own position";
+    const std::vector<int> brackets = BracketUprights(systems[0]);
+    EXPECT_LT(x(groups, 2), *std::min_element(brackets.begin(), brackets.end()));
+    EXPECT_EQ(x(Texts(systems[1], "data-group"), 1), StaffLinesStart(systems[1]) - 300) << "the default position";
+}
+
+// A name with line breaks draws a line for each, right-aligned, and needs the room of its
+// widest line; the listing shows the breaks, so each name keeps to its line, however long.
+TEST_F(Drawing, LineBreaksInANameDrawLinesAndTheListingKeepsOneLineEach)
+{
+    const std::string wide(40, 'a'), half(20, 'a');
+    const std::string score = R"json({ "measures": 1, "staves": [ { "id": 1, "full": "Violin\r\nSolo" },
+      { "id": 2, "full": ")json" + half + "\\n" + half + R"json(" }, { "id": 3, "full": ")json" + std::string(600, 'b') +
+                              R"json(" } ] })json";
+    const auto systems = NtvDrawing::Systems(Load(NTV_VERSION_1100, score), false);
+    const std::string svg = NtvDrawing::Svg({{"", systems}});
+    const std::string x = Attribute(svg, "data-staff=\"1\"", "x");
+    EXPECT_NE(svg.find("data-staff=\"1\">Violin<tspan x=\"" + x + "\" dy=\"14\">Solo</tspan></text>"), std::string::npos)
+        << svg;
+
+    const std::string listing = NtvDrawing::Text(systems);
+    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 4) << listing;
+    EXPECT_NE(listing.find("  staff 1    \"Violin\\r\\nSolo\"             full   at 0,0\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("\"" + std::string(600, 'b') + "\" full   at 0,0\n"), std::string::npos) << listing;
+
+    /* Two lines of twenty letters need the room of twenty, not of forty. */
+    const auto start = [&](const std::string &name) {
+        const std::string one = R"json({ "measures": 1, "staves": [ { "id": 1, "full": ")json" + name + "\" } ] }";
+        return StaffLinesStart(NtvDrawing::Svg({{"", NtvDrawing::Systems(Load(NTV_VERSION_1100, one), false)}}));
+    };
+    EXPECT_EQ(start(half + "\\n" + half), start(half));
+    EXPECT_GT(start(wide), start(half));
+}
 
 } // namespace

@@ -13,7 +13,7 @@
 
 #include "fuzz/support/NtvFuzzHost.h"
 #include "plugin/model/NtvPIMeasNumberRegion.h"
-#include "plugin/model/NtvPIMeasNumberText.h"
+#include "plugin/ui/NtvPIUtil.h"
 
 namespace {
 

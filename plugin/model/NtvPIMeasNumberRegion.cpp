@@ -12,7 +12,7 @@
 #include "plugin/model/NtvPIMeasNumberRegion2012.h"
 #include "plugin/model/NtvPIMeasNumberRegionOld.h"
 #include "plugin/model/NtvPIMeasNumberSeparate.h"
-#include "plugin/model/NtvPIMeasNumberText.h"
+#include "plugin/ui/NtvPIUtil.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "plugin/model/NtvPIMeasNumberRegion.h"
+#include "plugin/ui/NtvPIUtil.h"
 
 int16_t GetMeasureNumberText(int16_t measure, char *buffer, int32_t length, int16_t *regionIndex)
 {
@@ -55,50 +56,4 @@ int16_t IsMeasureNumberTextAmbiguous(const char *text, int16_t regionIndex)
         }
     }
     return result;
-}
-
-int16_t DigitValue(int32_t *value, char character, int16_t base, char start, int16_t zeroBased)
-{
-    int32_t v = int32_t(static_cast<signed char>(character)) - int32_t(static_cast<signed char>(start));
-    if (v < 0 || v >= base)
-        return 0;
-    if (!zeroBased)
-        ++v;
-    if (value)
-        *value = v;
-    return 1;
-}
-
-int16_t ParseDigits(int32_t *value, const char *text, int32_t length, int16_t base, char start, int16_t zeroBased)
-{
-    if (!text && length > 0)
-        return 0;
-    constexpr int64_t kLimit = INT32_MAX;
-    int64_t total = 0;
-    int64_t power = 1; /* capped just above kLimit: any further nonzero digit overflows */
-    bool negative = false;
-    for (int32_t i = length - 1; i >= 0; --i) {
-        const char c = text[i];
-        if (c == '+')
-            continue;
-        if (c == '-') {
-            negative = !negative;
-            continue;
-        }
-        int32_t digit = 0;
-        if (!DigitValue(&digit, c, base, start, zeroBased))
-            return 0;
-        if (digit != 0) {
-            if (power > kLimit || int64_t(digit) * power > kLimit - total)
-                return 0;
-            total += int64_t(digit) * power;
-        }
-        if (power <= kLimit)
-            power *= base;
-        if (power > kLimit)
-            power = kLimit + 1;
-    }
-    if (value)
-        *value = static_cast<int32_t>(negative ? -total : total);
-    return 1;
 }

@@ -1,5 +1,6 @@
 /*
- * Window, dialog-item and text utilities shared by the dialogs and the score model.
+ * Window, dialog-item and text utilities shared by the dialogs and the score model, and
+ * the digit reading of measure numbers.
  *
  * None of them reports an error: a missing item, device context or host answer gives
  * 0, an empty text or no change. Item ids are 16-bit; texts are 8-bit and
@@ -54,5 +55,18 @@ char *TSFX_GetWindowText(HWND window, char *buffer, int32_t length);
 
 /* Sets a window's caption; the Windows result. */
 BOOL TSFX_SetWindowText(HWND window, const char *text);
+
+/**
+ * The value of one digit: character - start (as signed characters), plus 1 unless
+ * zeroBased. Fails (0, *value untouched) when that lies outside 0 .. base - 1.
+ */
+int16_t DigitValue(int32_t *value, char character, int16_t base, char start, int16_t zeroBased);
+
+/**
+ * The number that length characters of digits stand for, read from the right: "+" is
+ * skipped and "-" flips the sign. Fails (0, *value untouched) on a character that is
+ * not a digit and on a number that does not fit in 32 bits.
+ */
+int16_t ParseDigits(int32_t *value, const char *text, int32_t length, int16_t base, char start, int16_t zeroBased);
 
 #endif

@@ -1,6 +1,7 @@
 /*
  * Window, dialog-item and text utilities: string loading, page view with and without
- * the host's window information, and the item helpers inside a shown dialog.
+ * the host's window information, the item helpers inside a shown dialog, and the
+ * digit reading of measure numbers.
  */
 #include <gtest/gtest.h>
 
@@ -181,6 +182,43 @@ TEST_F(ItemTest, TextsAreBoundedAndMeasured) {
 }
 
 #ifndef _WIN32
+TEST_F(UtilTest, DigitsAndOverflow) {
+    int32_t value = -1;
+    EXPECT_EQ(DigitValue(&value, '5', 10, '0', 1), 1);
+    EXPECT_EQ(value, 5);
+    EXPECT_EQ(DigitValue(&value, 'a', 26, 'a', 0), 1);
+    EXPECT_EQ(value, 1);
+    value = 77;
+    EXPECT_EQ(DigitValue(&value, '/', 10, '0', 1), 0);
+    EXPECT_EQ(DigitValue(&value, ':', 10, '0', 1), 0);
+    EXPECT_EQ(value, 77);
+
+    struct Case {
+        const char *text;
+        int16_t ok;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"123", 1, 123},
+        {"-12", 1, -12},
+        {"+7", 1, 7},
+        {"2147483647", 1, 2147483647},
+        {"2147483648", 0, 0},
+        {"99999999999999999999", 0, 0},
+        {"000000000000000000000001", 1, 1}, /* leading zeros do not overflow */
+        {"1x", 0, 0},
+    };
+    for (const Case &c : cases) {
+        value = 0;
+        EXPECT_EQ(ParseDigits(&value, c.text, static_cast<int32_t>(std::strlen(c.text)), 10, '0', 1), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+    EXPECT_EQ(ParseDigits(&value, "zz", 2, 26, 'a', 0), 1);
+    EXPECT_EQ(value, 702);
+}
+
 TEST_F(UtilTest, ShiftKeyDownFollowsTheKeyState) {
     NtvWinSetShift(true);
     EXPECT_EQ(1, ShiftKeyDown());

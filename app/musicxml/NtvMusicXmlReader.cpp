@@ -125,8 +125,11 @@ std::string Unzip(const std::string &bytes, std::string &name)
             const std::string candidate = entryName;
             if (candidate.rfind("META-INF/", 0) == 0 || !(EndsWith(candidate, ".musicxml") || EndsWith(candidate, ".xml")))
                 continue;
+            // Without a container file nothing says which of two scores is meant.
+            if (!entry.empty())
+                Refuse(name + ": a zip container without META-INF/container.xml that holds two scores, " + entry +
+                       " and " + candidate + ": which one is meant is not said");
             entry = candidate;
-            break;
         }
         if (entry.empty())
             Refuse(name + ": a zip container without a score (no META-INF/container.xml and no .musicxml or .xml file)");

@@ -423,6 +423,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"Truncated", "t.musicxml", std::string(kSmall).substr(0, 150), {"t.musicxml:4:", "not XML", "truncated"}},
         Damage{"NotAScore", "h.musicxml", "<html><body/></html>", {"h.musicxml:1:1:", "not a MusicXML score"}},
         Damage{"ZipWithoutScore", "z.mxl", Zip({{"readme.txt", "hello"}}), {"z.mxl", "a zip container without a score"}},
+        Damage{"ZipWithTwoScoresAndNoContainer", "two.mxl", Zip({{"a.musicxml", kSmall}, {"notes.txt", "hi"}, {"b/c.xml", kSmall}}),
+               {"two.mxl", "two scores, a.musicxml and b/c.xml"}},
         Damage{"ContainerNamesMissingScore", "c.mxl",
                Zip({{"META-INF/container.xml", "<container><rootfiles><rootfile full-path=\"s.xml\"/></rootfiles></container>"}}),
                {"c.mxl", "s.xml", "does not hold"}},

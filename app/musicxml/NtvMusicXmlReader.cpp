@@ -443,6 +443,8 @@ private:
         std::vector<pugi::xml_node> parts(m_score.m_parts.size());
         for (const pugi::xml_node &part : root.children("part")) {
             const std::string id = part.attribute("id").value();
+            if (id.empty())
+                Refuse(m_places.At(part) + ": a part without an id (each part names its score-part by id)");
             const auto found = m_index.find(id);
             if (found == m_index.end())
                 Refuse(m_places.At(part) + ": part " + id + " is not in the part-list");

@@ -437,6 +437,8 @@ INSTANTIATE_TEST_SUITE_P(
                {"m.musicxml:5:", "part-list names part P2, which the score does not hold"}},
         Damage{"PartNotInPartList", "n.musicxml", Replace(kSmall, "</score-partwise>", "<part id=\"P9\"/></score-partwise>"),
                {"n.musicxml:7:", "part P9 is not in the part-list"}},
+        Damage{"PartWithoutId", "i.musicxml", Replace(kSmall, "<part id=\"P1\">", "<part>"),
+               {"i.musicxml:6:", "a part without an id"}},
         Damage{"GroupNeverStops", "g.musicxml", Replace(kSmall, "<part-list>", "<part-list><part-group type=\"start\" number=\"3\"/>"),
                {"g.musicxml:3:", "part-group 3 starts here and never stops"}},
         Damage{"PartsOfUnequalLength", "u.musicxml",

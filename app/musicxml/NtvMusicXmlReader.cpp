@@ -363,6 +363,17 @@ private:
         std::map<std::string, Open> open;
         std::vector<NtvMusicXmlScore::Group> groups; // in the order they start
         size_t symbols = 0;
+        // Ends an open group after part last (from 1); a group that holds no part is left out.
+        const auto close = [&](std::map<std::string, Open>::iterator was, int last, const pugi::xml_node &at) {
+            NtvMusicXmlScore::Group &g = groups[was->second.group];
+            g.first = was->second.first;
+            g.last = static_cast<int16_t>(last);
+            if (g.last < g.first) {
+                Warn(m_places.At(at) + ": part-group " + was->first + " holds no part and is left out");
+                g.first = g.last = 0;
+            }
+            open.erase(was);
+        };
         for (const pugi::xml_node &node : list.children()) {
             if (Is(node, "score-part")) {
                 const std::string id = node.attribute("id").value();
@@ -390,9 +401,11 @@ private:
                 const int16_t next = static_cast<int16_t>(m_score.m_parts.size() + 1);
                 if (type == "start") {
                     const auto was = open.find(number);
-                    if (was != open.end())
-                        Refuse(m_places.At(node) + ": part-group " + number + " starts again before it stops (started at " +
-                               m_places.At(was->second.start) + ")");
+                    if (was != open.end()) {
+                        Warn(m_places.At(node) + ": part-group " + number + " starts again before it stops (started at " +
+                             m_places.At(was->second.start) + "); the open group is closed before this one starts");
+                        close(was, next - 1, node);
+                    }
                     open.emplace(number, Open{next, node, groups.size()});
                     NtvMusicXmlScore::Group g;
                     const std::string where = m_places.At(node) + ": part-group " + number;
@@ -406,26 +419,25 @@ private:
                 } else if (type == "stop") {
                     const auto was = open.find(number);
                     if (was == open.end())
-                        Refuse(m_places.At(node) + ": part-group " + number + " stops without having started");
-                    NtvMusicXmlScore::Group &g = groups[was->second.group];
-                    g.first = was->second.first;
-                    g.last = static_cast<int16_t>(next - 1);
-                    if (g.last < g.first) {
-                        Warn(m_places.At(node) + ": part-group " + number + " holds no part and is left out");
-                        g.first = g.last = 0;
-                    }
-                    open.erase(was);
+                        Warn(m_places.At(node) + ": part-group " + number + " stops without having started; the stop is ignored");
+                    else
+                        close(was, next - 1, node);
                 } else {
                     Refuse(m_places.At(node) + ": part-group: type \"" + type + "\", expected start or stop");
                 }
             }
         }
-        if (!open.empty()) {
-            const auto &first = *std::min_element(open.begin(), open.end(), [](const auto &a, const auto &b) {
-                return a.second.start.offset_debug() < b.second.start.offset_debug();
-            });
-            Refuse(m_places.At(first.second.start) + ": part-group " + first.first +
-                   " starts here and never stops (the part-list ends at " + m_places.At(list.last_child()) + ")");
+        // Groups left open end with the part list, reported in the order they start.
+        std::vector<std::map<std::string, Open>::iterator> unclosed;
+        for (auto it = open.begin(); it != open.end(); ++it)
+            unclosed.push_back(it);
+        std::sort(unclosed.begin(), unclosed.end(),
+                  [](const auto &a, const auto &b) { return a->second.group < b->second.group; });
+        for (const auto &it : unclosed) {
+            Warn(m_places.At(it->second.start) + ": part-group " + it->first +
+                 " starts here and never stops; it is closed at the end of the part-list (" +
+                 m_places.At(list.last_child()) + ")");
+            close(it, static_cast<int>(m_score.m_parts.size()), list.last_child());
         }
         for (NtvMusicXmlScore::Group &g : groups)
             if (g.first != 0)

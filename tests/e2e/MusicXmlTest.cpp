@@ -439,13 +439,53 @@ INSTANTIATE_TEST_SUITE_P(
                {"n.musicxml:7:", "part P9 is not in the part-list"}},
         Damage{"PartWithoutId", "i.musicxml", Replace(kSmall, "<part id=\"P1\">", "<part>"),
                {"i.musicxml:6:", "a part without an id"}},
-        Damage{"GroupNeverStops", "g.musicxml", Replace(kSmall, "<part-list>", "<part-list><part-group type=\"start\" number=\"3\"/>"),
-               {"g.musicxml:3:", "part-group 3 starts here and never stops"}},
         Damage{"PartsOfUnequalLength", "u.musicxml",
                Replace(Replace(kSmall, "</part-list>", "<score-part id=\"P2\"><part-name>Oboe</part-name></score-part></part-list>"),
                        "</score-partwise>", "<part id=\"P2\"><measure/><measure/></part></score-partwise>"),
                {"u.musicxml:7:", "part P2 has 2 measures where part P1 has 1"}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+/* Part groups that are not closed as they should be: each is mended as a reader of the
+ * file would take it, with a warning that says where, and the score is read. */
+TEST_F(MusicXml, UnbalancedPartGroupsAreMendedWithAWarning)
+{
+    NEEDS_MUSICXML();
+    struct Case {
+        const char *name;
+        std::string list; /* the part-list's children; parts A, B, C */
+        const char *groups;
+        std::vector<std::string> says;
+    };
+    const auto part = [](const char *id) {
+        return std::string("<score-part id=\"") + id + "\"><part-name>" + id + "</part-name></score-part>\n";
+    };
+    const std::string a = part("A"), b = part("B"), c = part("C");
+    const std::string start = "<part-group type=\"start\"/>\n", stop = "<part-group type=\"stop\"/>\n";
+    const std::vector<Case> cases = {
+        {"start without stop (an unnamed brace)", a + start + b + c, R"([{"first":2,"last":3,"full":"","abbrev":""}])",
+         {"p.musicxml:5:1: part-group 1 starts here and never stops; it is closed at the end of the part-list"}},
+        {"stop without start", a + stop + b + c, "null",
+         {"p.musicxml:5:1: part-group 1 stops without having started; the stop is ignored"}},
+        {"start while open", start + a + start + b + c + stop, R"([{"first":1,"last":1,"full":"","abbrev":""},
+                                                                    {"first":2,"last":3,"full":"","abbrev":""}])",
+         {"p.musicxml:6:1: part-group 1 starts again before it stops (started at "}},
+        {"two left open, reported in order", start + a + "<part-group type=\"start\" number=\"2\"/>" + b + c,
+         R"([{"first":1,"last":3,"full":"","abbrev":""}, {"first":2,"last":3,"full":"","abbrev":""}])",
+         {"p.musicxml:4:1: part-group 1 starts here and never stops", "p.musicxml:6:1: part-group 2 starts here and never stops"}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string file = "<?xml version=\"1.0\"?>\n<score-partwise version=\"4.0\">\n<part-list>\n" + k.list + "</part-list>\n";
+        for (const char *id : {"A", "B", "C"})
+            file += std::string("<part id=\"") + id + "\"><measure number=\"1\"/></part>\n";
+        NtvE2E::WriteText(Path("p.musicxml"), file + "</score-partwise>\n");
+        const NtvE2E::RunResult run = RunProgram({"import", Path("p.musicxml"), "--out", Path("p.json")});
+        ASSERT_EQ(run.status, 0) << run;
+        EXPECT_EQ(NtvE2E::ReadJson(Path("p.json")).value("groups", json()), json::parse(k.groups));
+        for (const std::string &text : k.says)
+            EXPECT_NE(run.err.find("warning: " + Path("") + text), std::string::npos) << text << "\n" << run;
+    }
+}
 
 /* A valid container is read through its container file. */
 TEST_F(MusicXml, CompressedScoreIsReadThroughItsContainer)

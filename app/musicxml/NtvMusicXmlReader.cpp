@@ -89,7 +89,10 @@ std::string Unzip(const std::string &bytes, std::string &name)
     zip_source_t *source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
     if (!source)
         Refuse(name + ": not a zip container (" + zip_error_strerror(&error) + ")");
-    ZipPtr zip(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    // Without the strict consistency check: real containers whose local headers differ
+    // from the central directory in small ways read fine with every unzip tool. What an
+    // entry unpacks to is still bounded as it is read.
+    ZipPtr zip(zip_open_from_source(source, ZIP_RDONLY, &error));
     if (!zip) {
         zip_source_free(source);
         const std::string reason = zip_error_strerror(&error);

@@ -371,6 +371,15 @@ std::string Zip(const std::vector<std::pair<std::string, std::string>> &entries)
     return out;
 }
 
+/* zip with the uncompressed size of its first central directory entry set to size. */
+std::string WithCentralSize(std::string zip, uint32_t size)
+{
+    const size_t at = zip.find("PK\x01\x02");
+    for (int i = 0; i < 4; ++i)
+        zip[at + 24 + static_cast<size_t>(i)] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    return zip;
+}
+
 const char *const kSmall = R"(<?xml version="1.0" encoding="UTF-8"?>
 <score-partwise version="4.0">
   <part-list>
@@ -425,6 +434,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"ZipWithoutScore", "z.mxl", Zip({{"readme.txt", "hello"}}), {"z.mxl", "a zip container without a score"}},
         Damage{"ZipWithTwoScoresAndNoContainer", "two.mxl", Zip({{"a.musicxml", kSmall}, {"notes.txt", "hi"}, {"b/c.xml", kSmall}}),
                {"two.mxl", "two scores, a.musicxml and b/c.xml"}},
+        Damage{"EntryClaimsMoreThanIsRead", "big.mxl", WithCentralSize(Zip({{"score.musicxml", kSmall}}), 0xC0000000u),
+               {"big.mxl/score.musicxml", "the entry unpacks to 3221225472 bytes, more than the 1073741824 read"}},
         Damage{"ContainerNamesMissingScore", "c.mxl",
                Zip({{"META-INF/container.xml", "<container><rootfiles><rootfile full-path=\"s.xml\"/></rootfiles></container>"}}),
                {"c.mxl", "s.xml", "does not hold"}},
@@ -498,6 +509,14 @@ TEST_F(MusicXml, CompressedScoreIsReadThroughItsContainer)
                            {"music/s.xml", kSmall}}));
     const json score = Import(Path("s.mxl"), "s.json");
     EXPECT_EQ(score["staves"], json::parse(R"([{"id":1,"full":"Flute","abbrev":""}])"));
+
+    // A container whose local header disagrees with its central directory (here in the
+    // time written), as some writers make them: unzip tools read it, and so does import.
+    std::string loose = Zip({{"score.musicxml", kSmall}});
+    ASSERT_EQ(loose.compare(0, 4, "PK\x03\x04", 4), 0);
+    loose[10] = static_cast<char>(loose[10] ^ 0x21);
+    NtvE2E::WriteText(Path("loose.mxl"), loose);
+    EXPECT_EQ(Import(Path("loose.mxl"), "loose.json")["staves"], score["staves"]);
 
     // A container the notation engine wrote holds the same score as its plain file.
     const std::string engine = kCorpus + "/mxl/02-Symphony_Orchestra.mxl";

@@ -1,6 +1,7 @@
 #include "app/musicxml/NtvMusicXmlWriter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <optional>
 
@@ -126,10 +127,25 @@ std::pair<long, long> TimeSignature(int16_t beats, int16_t duration)
     return {beats, 4};
 }
 
+/* Hands the document's text to a stream. A carriage return goes out as a character
+ * reference: written as it is, an XML reader takes it for a line break and reads a line
+ * feed. The writer's own layout has none, so every one is in a text or a value. */
 class StreamWriter : public pugi::xml_writer {
 public:
     explicit StreamWriter(std::ostream &out) : m_out(out) {}
-    void write(const void *data, size_t size) override { m_out.write(static_cast<const char *>(data), static_cast<std::streamsize>(size)); }
+    void write(const void *data, size_t size) override
+    {
+        const char *at = static_cast<const char *>(data), *end = at + size;
+        while (at < end) {
+            const char *cr = static_cast<const char *>(std::memchr(at, '\r', static_cast<size_t>(end - at)));
+            const char *stop = cr ? cr : end;
+            m_out.write(at, static_cast<std::streamsize>(stop - at));
+            if (!cr)
+                break;
+            m_out << "&#13;";
+            at = cr + 1;
+        }
+    }
 
 private:
     std::ostream &m_out;

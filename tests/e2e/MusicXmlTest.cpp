@@ -539,6 +539,24 @@ TEST_F(MusicXml, RunWritesItsMusicXmlOnlyWithItsOtherOutputs)
     EXPECT_EQ(ReadMusicXml(Path("s.musicxml")).displays["P1"], (std::map<int, std::string>{{5, "Flute"}}));
 }
 
+/* Line breaks in names read back as written: a carriage return, which an XML reader
+ * turns into a line feed where it stands as it is, goes out as a character reference. */
+TEST_F(MusicXml, LineBreaksInNamesReadBackTheSame)
+{
+    NEEDS_MUSICXML();
+    const json staves = json::parse(R"([{"id": 1, "full": "Violin\r\nI", "abbrev": "Vl.\rI"},
+                                        {"id": 2, "full": "Viola\nII", "abbrev": "Va.\tII"}])");
+    json score = json::parse(R"({"measures": 4})");
+    score["staves"] = staves;
+    score["groups"] = json::parse(R"([{"first": 1, "last": 2, "full": "Strings\r", "abbrev": "Str."}])");
+    NtvE2E::WriteText(Path("cr.json"), score.dump());
+    const NtvE2E::RunResult exported = RunProgram({"export", Path("cr.json"), "--musicxml", Path("cr.musicxml")});
+    ASSERT_EQ(exported.status, 0) << exported;
+    const json again = Import(Path("cr.musicxml"), "again.json");
+    EXPECT_EQ(again["staves"], staves);
+    EXPECT_EQ(again["groups"][0]["full"], "Strings\r");
+}
+
 /* Groups that share a first part, nest and cross come back in their order and spans. */
 TEST_F(MusicXml, GroupsKeepTheirOrderAndSpansThroughExportAndImport)
 {

@@ -146,8 +146,10 @@ std::string Unzip(const std::string &bytes, std::string &name)
 
 /* ---- places ---------------------------------------------------------------------- */
 
-/* Turns offsets into the parsed text into "NAME:LINE:COLUMN". The line starts are
- * found once, at the first place asked for, so that many places cost one pass. */
+/* Turns offsets into the parsed text into "NAME:LINE:COLUMN" (the column counts
+ * characters, not bytes). At the first place asked for, one pass over the text records
+ * the line starts and, every kBlock bytes, the characters before that point; a place then
+ * costs a search and at most kBlock bytes, however long its line. */
 class Places {
 public:
     Places(const std::string &name, const char *text, size_t size) : m_name(name), m_text(text), m_size(size) {}
@@ -155,18 +157,11 @@ public:
     {
         if (offset < 0)
             return m_name;
-        if (m_lineStarts.empty()) {
-            m_lineStarts.push_back(0);
-            for (const char *at = m_text, *end = m_text + m_size;
-                 (at = static_cast<const char *>(std::memchr(at, '\n', static_cast<size_t>(end - at)))) != nullptr;)
-                m_lineStarts.push_back(static_cast<size_t>(++at - m_text));
-        }
+        if (m_lineStarts.empty())
+            Index();
         const size_t end = std::min(static_cast<size_t>(offset), m_size);
         const auto line = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), end) - 1;
-        size_t column = 1;
-        for (size_t i = *line; i < end; ++i)
-            if ((static_cast<unsigned char>(m_text[i]) & 0xC0) != 0x80)
-                ++column;
+        const size_t column = CharactersBefore(end) - CharactersBefore(*line) + 1;
         return m_name + ":" + std::to_string(line - m_lineStarts.begin() + 1) + ":" + std::to_string(column);
     }
     /* An element's place is its '<'; the parser records the name after it. */
@@ -178,10 +173,46 @@ public:
     const std::string &Name() const { return m_name; }
 
 private:
+    static constexpr size_t kBlock = 256;
+
+    static bool StartsCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+    void Index() const
+    {
+        m_lineStarts.push_back(0);
+        for (const char *at = m_text, *end = m_text + m_size;
+             (at = static_cast<const char *>(std::memchr(at, '\n', static_cast<size_t>(end - at)))) != nullptr;)
+            m_lineStarts.push_back(static_cast<size_t>(++at - m_text));
+        m_blockCharacters.reserve(m_size / kBlock + 1);
+        size_t characters = 0;
+        for (size_t i = 0; i < m_size; ++i) {
+            if (i % kBlock == 0)
+                m_blockCharacters.push_back(characters);
+            characters += StartsCharacter(m_text[i]);
+        }
+    }
+
+    /* The characters that start in the text before offset. */
+    size_t CharactersBefore(size_t offset) const
+    {
+        const size_t block = offset / kBlock;
+        if (block >= m_blockCharacters.size())
+            return m_blockCharacters.empty() ? 0 : CountFrom(m_blockCharacters.size() - 1, offset);
+        return CountFrom(block, offset);
+    }
+    size_t CountFrom(size_t block, size_t offset) const
+    {
+        size_t characters = m_blockCharacters[block];
+        for (size_t i = block * kBlock; i < offset; ++i)
+            characters += StartsCharacter(m_text[i]);
+        return characters;
+    }
+
     const std::string &m_name;
     const char *m_text;
     size_t m_size;
     mutable std::vector<size_t> m_lineStarts;
+    mutable std::vector<size_t> m_blockCharacters; /* characters before each kBlock bytes */
 };
 
 /* ---- names ----------------------------------------------------------------------- */

@@ -3,6 +3,7 @@
 // later system exported and loaded by the notation engine of the corpus; refusals of
 // damaged files. Native builds only: the Windows program has no MusicXML.
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
@@ -496,6 +497,43 @@ TEST_F(MusicXml, UnbalancedPartGroupsAreMendedWithAWarning)
         for (const std::string &text : k.says)
             EXPECT_NE(run.err.find("warning: " + Path("") + text), std::string::npos) << text << "\n" << run;
     }
+}
+
+/* A part list written on one line, each part with a warning: every place is found in
+ * time that does not grow with the line's length (finding each by counting from the
+ * line's start takes minutes here), and the column counts characters, not bytes. */
+TEST_F(MusicXml, PlacesOnOneLongLineAreFoundFast)
+{
+    NEEDS_MUSICXML();
+    constexpr int kParts = 20000;
+    std::string list, parts;
+    for (int i = 1; i <= kParts; ++i) {
+        const std::string id = "P" + std::to_string(i);
+        list += "<score-part id=\"" + id + "\"><part-name>Fl\u00fbte " + id + "</part-name>"
+                "<part-abbreviation font-weight=\"bold\">Fl.</part-abbreviation></score-part>";
+        parts += "<part id=\"" + id + "\"><measure number=\"1\"/></part>";
+    }
+    const std::string file = "<?xml version=\"1.0\"?><score-partwise version=\"4.0\"><part-list>" + list + "</part-list>" +
+                             parts + "</score-partwise>\n";
+    NtvE2E::WriteText(Path("line.musicxml"), file);
+    const auto began = std::chrono::steady_clock::now();
+    const NtvE2E::RunResult run = RunProgram({"import", Path("line.musicxml"), "--out", Path("line.json")});
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    ASSERT_EQ(run.status, 0) << run.command << "\n" << run.err.substr(0, 2000);
+    EXPECT_LT(seconds, 60.0);
+    size_t warnings = 0;
+    for (size_t at = run.err.find("font-weight"); at != std::string::npos; at = run.err.find("font-weight", at + 1))
+        ++warnings;
+    EXPECT_EQ(warnings, static_cast<size_t>(kParts));
+    // The last part's place: characters (one "\u00fb" is two bytes) before its '<', plus one.
+    const std::string last = "<score-part id=\"P" + std::to_string(kParts) + "\"";
+    const size_t byte = file.find(last);
+    size_t column = 1;
+    for (size_t i = 0; i < byte; ++i)
+        column += (static_cast<unsigned char>(file[i]) & 0xC0) != 0x80;
+    EXPECT_NE(run.err.find("line.musicxml:1:" + std::to_string(column) + ": part P" + std::to_string(kParts) + ":"),
+              std::string::npos)
+        << column;
 }
 
 /* A valid container is read through its container file. */

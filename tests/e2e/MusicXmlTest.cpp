@@ -344,6 +344,38 @@ TEST_F(MusicXml, NamesCarryFontSizeAndSignsAndWarnOfTheRest)
     EXPECT_EQ(again["groups"], score["groups"]);
 }
 
+/* Names the file does not spell as it says: each such text is carried as the host can
+ * hold it, and the warning says what is wrong and where. */
+TEST_F(MusicXml, NamesNotSpelledAsDeclaredAreReportedWithTheirPlace)
+{
+    NEEDS_MUSICXML();
+    struct Case {
+        const char *name;
+        std::string text; /* the part-name as written */
+        const char *carried;
+        std::string says;
+        const char *never; /* what the warning must not hold */
+    };
+    const std::vector<Case> cases = {
+        {"Latin-1 in a UTF-8 file", "Fl\xFBte \xE0 bec", "Fl?te ? bec",
+         "part A: the name is not UTF-8 (byte 0xFB at byte 3 of the name, after \"Fl\")", "\xFB"},
+        {"a truncated sequence", "Oboe \xE2\x99", "Oboe ??", "part A: the name is not UTF-8 (byte 0xE2 at byte 6", "code page"},
+        {"an overlong form", "Horn \xC0\xAF", "Horn ??", "part A: the name is not UTF-8 (byte 0xC0 at byte 6", "code page"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        NtvE2E::WriteText(Path("n.musicxml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"4.0\">\n"
+                                              "<part-list>\n<score-part id=\"A\"><part-name>" + k.text +
+                                                  "</part-name></score-part>\n</part-list>\n"
+                                                  "<part id=\"A\"><measure number=\"1\"/></part>\n</score-partwise>\n");
+        const NtvE2E::RunResult run = RunProgram({"import", Path("n.musicxml"), "--out", Path("n.json")});
+        ASSERT_EQ(run.status, 0) << run;
+        EXPECT_EQ(NtvE2E::ReadJson(Path("n.json"))["staves"][0]["full"], k.carried);
+        EXPECT_NE(run.err.find("n.musicxml:4:1: " + k.says), std::string::npos) << run;
+        EXPECT_EQ(run.err.find(k.never), std::string::npos) << run;
+    }
+}
+
 /* ---- damaged files ---------------------------------------------------------------- */
 
 /* A zip container of these entries (name, bytes). */

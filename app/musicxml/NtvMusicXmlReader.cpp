@@ -8,6 +8,7 @@
 #include <set>
 #include <memory>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 
 #include <pugixml.hpp>
@@ -171,6 +172,16 @@ public:
         return At(node.type() == pugi::node_element && offset > 0 ? offset - 1 : offset);
     }
     const std::string &Name() const { return m_name; }
+    /* The text as written from offset up to the next markup. */
+    std::string_view RawText(ptrdiff_t offset) const
+    {
+        if (offset < 0 || static_cast<size_t>(offset) >= m_size)
+            return {};
+        const char *at = m_text + offset;
+        const void *markup = std::memchr(at, '<', m_size - static_cast<size_t>(offset));
+        return std::string_view(at, markup ? static_cast<size_t>(static_cast<const char *>(markup) - at)
+                                           : m_size - static_cast<size_t>(offset));
+    }
 
 private:
     static constexpr size_t kBlock = 256;
@@ -233,8 +244,35 @@ void WarnUncarried(const pugi::xml_node &node, const std::string &where, std::ve
                                "\" is not carried (the host's names carry font and size)");
 }
 
-NtvMusicXmlRun TextRun(const pugi::xml_node &node)
+/* Entity references in the text of an element as the file spells it, other than XML's
+ * own: the parser does not read the document type, so each stays in the text as written. */
+void WarnUnexpanded(const Places &places, const pugi::xml_node &node, const std::string &where,
+                    std::vector<std::string> &warnings)
 {
+    std::set<std::string> named;
+    for (const pugi::xml_node &text : node.children()) {
+        if (text.type() != pugi::node_pcdata)
+            continue;
+        const std::string_view raw = places.RawText(text.offset_debug());
+        for (size_t amp = raw.find('&'); amp != std::string_view::npos; amp = raw.find('&', amp + 1)) {
+            const size_t semicolon = raw.find(';', amp);
+            if (semicolon == std::string_view::npos)
+                break;
+            const std::string_view name = raw.substr(amp + 1, semicolon - amp - 1);
+            const bool isName = !name.empty() && name[0] != '#' &&
+                                name.find_first_of(" \t\r\n&<") == std::string_view::npos;
+            const bool own = name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos";
+            if (isName && !own && named.insert(std::string(name)).second)
+                warnings.push_back(where + ": the entity &" + std::string(name) + "; in " + node.name() +
+                                   " is not expanded (the document type is not read); the name holds it as written");
+        }
+    }
+}
+
+NtvMusicXmlRun TextRun(const Places &places, const pugi::xml_node &node, const std::string &where,
+                       std::vector<std::string> &warnings)
+{
+    WarnUnexpanded(places, node, where, warnings);
     NtvMusicXmlRun run;
     run.text = node.text().get();
     run.font = node.attribute("font-family").value();
@@ -244,7 +282,7 @@ NtvMusicXmlRun TextRun(const pugi::xml_node &node)
 
 /* The score-file text of a name: its display form when there is one, else the plain
  * element; a name not shown is empty. */
-std::string Name(const pugi::xml_node &plain, const pugi::xml_node &display, const std::string &what,
+std::string Name(const Places &places, const pugi::xml_node &plain, const pugi::xml_node &display, const std::string &what,
                  const std::string &where, std::vector<std::string> &warnings)
 {
     const bool hidden = (plain && std::strcmp(plain.attribute("print-object").value(), "no") == 0) ||
@@ -258,7 +296,7 @@ std::string Name(const pugi::xml_node &plain, const pugi::xml_node &display, con
         for (const pugi::xml_node &child : display.children()) {
             if (Is(child, "display-text")) {
                 WarnUncarried(child, where, warnings);
-                runs.push_back(TextRun(child));
+                runs.push_back(TextRun(places, child, where, warnings));
             } else if (Is(child, "accidental-text")) {
                 NtvMusicXmlRun sign;
                 sign.accidental = child.text().get();
@@ -267,15 +305,15 @@ std::string Name(const pugi::xml_node &plain, const pugi::xml_node &display, con
         }
     } else if (plain) {
         WarnUncarried(plain, where, warnings);
-        runs.push_back(TextRun(plain));
+        runs.push_back(TextRun(places, plain, where, warnings));
     }
     return NtvMusicXmlText::ToScoreText(runs, where, warnings);
 }
 
-std::string ChildName(const pugi::xml_node &owner, const char *plain, const char *display, const char *what,
+std::string ChildName(const Places &places, const pugi::xml_node &owner, const char *plain, const char *display, const char *what,
                       const std::string &where, std::vector<std::string> &warnings)
 {
-    return Name(owner.child(plain), owner.child(display), what, where, warnings);
+    return Name(places, owner.child(plain), owner.child(display), what, where, warnings);
 }
 
 /* ---- time signatures ------------------------------------------------------------- */
@@ -423,8 +461,8 @@ private:
                 const std::string where = PartPlace(node, id);
                 NtvMusicXmlScore::Part part;
                 part.id = id;
-                part.full = ChildName(node, "part-name", "part-name-display", "part-name", where, m_score.m_warnings);
-                part.abbrev = ChildName(node, "part-abbreviation", "part-abbreviation-display", "part-abbreviation",
+                part.full = ChildName(m_places, node, "part-name", "part-name-display", "part-name", where, m_score.m_warnings);
+                part.abbrev = ChildName(m_places, node, "part-abbreviation", "part-abbreviation-display", "part-abbreviation",
                                         where, m_score.m_warnings);
                 m_score.m_parts.push_back(std::move(part));
             } else if (Is(node, "part-group")) {
@@ -443,8 +481,8 @@ private:
                     open.emplace(number, Open{next, node, groups.size()});
                     NtvMusicXmlScore::Group g;
                     const std::string where = m_places.At(node) + ": part-group " + number;
-                    g.full = ChildName(node, "group-name", "group-name-display", "group-name", where, m_score.m_warnings);
-                    g.abbrev = ChildName(node, "group-abbreviation", "group-abbreviation-display", "group-abbreviation",
+                    g.full = ChildName(m_places, node, "group-name", "group-name-display", "group-name", where, m_score.m_warnings);
+                    g.abbrev = ChildName(m_places, node, "group-abbreviation", "group-abbreviation-display", "group-abbreviation",
                                          where, m_score.m_warnings);
                     if ((node.child("group-symbol") && std::strcmp(node.child_value("group-symbol"), "none") != 0) ||
                         node.child("group-barline"))
@@ -588,7 +626,7 @@ private:
                          "system from the part-list)");
         if (const pugi::xml_node abbrev = print.child("part-abbreviation-display")) {
             std::vector<std::string> ignored;
-            const std::string text = Name(pugi::xml_node(), abbrev, "part-abbreviation", where, ignored);
+            const std::string text = Name(m_places, pugi::xml_node(), abbrev, "part-abbreviation", where, ignored);
             const uint8_t shown = static_cast<uint8_t>((text == p.full ? kFull : 0) | (text == p.abbrev ? kAbbrev : 0));
             if (shown == kOther)
                 Warn(where + ": the abbreviation shown from here on, \"" + text +

@@ -344,8 +344,9 @@ TEST_F(MusicXml, NamesCarryFontSizeAndSignsAndWarnOfTheRest)
     EXPECT_EQ(again["groups"], score["groups"]);
 }
 
-/* Names the file does not spell as it says: each such text is carried as the host can
- * hold it, and the warning says what is wrong and where. */
+/* Names the file does not spell as it says, or spells with entities of a document type
+ * that is not read: each is carried as the host can hold it, and the warning says what
+ * is wrong and where. */
 TEST_F(MusicXml, NamesNotSpelledAsDeclaredAreReportedWithTheirPlace)
 {
     NEEDS_MUSICXML();
@@ -361,6 +362,8 @@ TEST_F(MusicXml, NamesNotSpelledAsDeclaredAreReportedWithTheirPlace)
          "part A: the name is not UTF-8 (byte 0xFB at byte 3 of the name, after \"Fl\")", "\xFB"},
         {"a truncated sequence", "Oboe \xE2\x99", "Oboe ??", "part A: the name is not UTF-8 (byte 0xE2 at byte 6", "code page"},
         {"an overlong form", "Horn \xC0\xAF", "Horn ??", "part A: the name is not UTF-8 (byte 0xC0 at byte 6", "code page"},
+        {"an entity of the document type", "Violin &solo; &amp;c. &#x31;", "Violin &solo; &c. 1",
+         "part A: the entity &solo; in part-name is not expanded", "entity &amp;"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);

@@ -397,6 +397,13 @@ struct DisplayChange {
     uint8_t shown;
 };
 
+/* A group of the part list in the order groups start, over parts (from 1) until the
+ * staves are known; or, with part set, the place of that part's own group. */
+struct Pending {
+    NtvMusicXmlScore::Group group;
+    int part = -1;
+};
+
 class Reader {
 public:
     Reader(const Places &places, NtvMusicXmlScore &score) : m_places(places), m_score(score) {}
@@ -415,6 +422,7 @@ public:
         ReadPartList(list);
         ReadParts(root);
         SetFullNameMeasures();
+        SetGroups();
     }
 
 private:
@@ -433,11 +441,11 @@ private:
             size_t group; /* its entry in groups */
         };
         std::map<std::string, Open> open;
-        std::vector<NtvMusicXmlScore::Group> groups; // in the order they start
+        std::vector<Pending> &groups = m_pending; // in the order they start
         size_t symbols = 0;
         // Ends an open group after part last (from 1); a group that holds no part is left out.
         const auto close = [&](std::map<std::string, Open>::iterator was, int last, const pugi::xml_node &at) {
-            NtvMusicXmlScore::Group &g = groups[was->second.group];
+            NtvMusicXmlScore::Group &g = groups[was->second.group].group;
             g.first = was->second.first;
             g.last = static_cast<int16_t>(last);
             if (g.last < g.first) {
@@ -458,6 +466,7 @@ private:
                            " staves");
                 m_index.emplace(id, m_score.m_parts.size());
                 m_partNodes.push_back(node);
+                groups.push_back(Pending{{}, static_cast<int>(m_score.m_parts.size())});
                 const std::string where = PartPlace(node, id);
                 NtvMusicXmlScore::Part part;
                 part.id = id;
@@ -487,7 +496,7 @@ private:
                     if ((node.child("group-symbol") && std::strcmp(node.child_value("group-symbol"), "none") != 0) ||
                         node.child("group-barline"))
                         ++symbols;
-                    groups.push_back(std::move(g));
+                    groups.push_back(Pending{std::move(g), -1});
                 } else if (type == "stop") {
                     const auto was = open.find(number);
                     if (was == open.end())
@@ -511,9 +520,6 @@ private:
                  m_places.At(list.last_child()) + ")");
             close(it, static_cast<int>(m_score.m_parts.size()), list.last_child());
         }
-        for (NtvMusicXmlScore::Group &g : groups)
-            if (g.first != 0)
-                m_score.m_groups.push_back(std::move(g));
         if (symbols)
             Warn(m_places.Name() + ": the brackets and barlines of " + std::to_string(symbols) +
                  " part groups are not carried (the host's groups carry their names)");
@@ -582,7 +588,7 @@ private:
                             ReadDisplay(child, i, number);
                     } else if (!std::strcmp(name, "attributes")) {
                         ReadAttributes(child, i, time);
-                    } else if (std::strcmp(name, "barline") != 0 &&
+                    } else if (std::strcmp(name, "barline") != 0 && std::strcmp(name, "backup") != 0 &&
                                (std::strcmp(name, "note") != 0 || !child.child("rest"))) {
                         music = true;
                     }
@@ -608,10 +614,20 @@ private:
             if (part == 0 && Is(child, "time")) {
                 ReadTime(child, time, m_places.At(child), m_score.m_warnings);
             } else if (Is(child, "staves")) {
+                NtvMusicXmlScore::Part &p = m_score.m_parts[part];
                 const long staves = Whole(child.text().get());
-                if (staves > 1 && m_multiStaff.insert(part).second)
-                    Warn(PartPlace(child, m_score.m_parts[part].id) + " has " + std::to_string(staves) +
-                         " staves; the host carries it as one staff");
+                if (staves < 1 || staves > static_cast<long>(kMaxParts)) {
+                    Warn(PartPlace(child, p.id) + ": staves \"" + child.text().get() + "\" is not read; the part keeps " +
+                         std::to_string(p.staves));
+                } else if (!m_stavesSet.insert(part).second) {
+                    if (staves != p.staves)
+                        Warn(PartPlace(child, p.id) + ": a change to " + std::to_string(staves) +
+                             " staves in mid-score is not carried; the part has " +
+                             std::to_string(std::max<long>(staves, p.staves)) + " throughout");
+                    p.staves = static_cast<int16_t>(std::max<long>(staves, p.staves));
+                } else {
+                    p.staves = static_cast<int16_t>(staves);
+                }
             }
         }
     }
@@ -670,12 +686,49 @@ private:
         }
     }
 
+    /* The staves and groups of the score: a part of several staves becomes that many
+     * staves without names of their own under a group with the part's names, as the host
+     * shows a piano; the part groups span the staves of their parts. Groups keep the order
+     * in which they start, a part's own group after the part groups that start with it. */
+    void SetGroups()
+    {
+        std::vector<int16_t> firstStaff(m_score.m_parts.size() + 1, 1);
+        size_t staves = 0;
+        for (size_t p = 0; p < m_score.m_parts.size(); ++p) {
+            firstStaff[p] = static_cast<int16_t>(staves + 1);
+            staves += static_cast<size_t>(m_score.m_parts[p].staves);
+            if (staves > kMaxParts)
+                Refuse(m_places.At(m_partNodes[p]) + ": part " + m_score.m_parts[p].id + ": more staves than the host's " +
+                       std::to_string(kMaxParts));
+        }
+        firstStaff[m_score.m_parts.size()] = static_cast<int16_t>(staves + 1);
+        for (Pending &pending : m_pending) {
+            if (pending.part >= 0) {
+                const size_t p = static_cast<size_t>(pending.part);
+                if (m_score.m_parts[p].staves < 2)
+                    continue;
+                NtvMusicXmlScore::Group g;
+                g.first = firstStaff[p];
+                g.last = static_cast<int16_t>(firstStaff[p + 1] - 1);
+                g.full = m_score.m_parts[p].full;
+                g.abbrev = m_score.m_parts[p].abbrev;
+                m_score.m_groups.push_back(std::move(g));
+            } else if (pending.group.first != 0) {
+                NtvMusicXmlScore::Group &g = pending.group;
+                g.first = firstStaff[static_cast<size_t>(g.first - 1)];
+                g.last = static_cast<int16_t>(firstStaff[static_cast<size_t>(g.last)] - 1);
+                m_score.m_groups.push_back(std::move(g));
+            }
+        }
+    }
+
     const Places &m_places;
     NtvMusicXmlScore &m_score;
     std::unordered_map<std::string, size_t> m_index;
     std::vector<pugi::xml_node> m_partNodes;
     std::vector<std::vector<DisplayChange>> m_changes;
-    std::set<size_t> m_multiStaff;
+    std::set<size_t> m_stavesSet; /* parts whose staves are given */
+    std::vector<Pending> m_pending;
 };
 
 } // namespace

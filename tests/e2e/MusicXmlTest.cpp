@@ -49,10 +49,13 @@ std::vector<std::string> CorpusFiles()
 
 struct Part {
     std::string id, full, abbrev; /* as the host holds them: flat and sharp as tags, hidden as empty */
+    int staves = 1;
 };
 struct Read {
     std::vector<Part> parts;
-    std::vector<std::pair<int, int>> groups; /* first and last part, from 1, in start order */
+    /* first and last staff, from 1, in start order: the part groups, and the group of each
+     * part of several staves (after the part groups that start with it) */
+    std::vector<std::pair<int, int>> groups;
     int measures = 0;
     std::vector<int> starts; /* measures that start a system after the first */
     /* part id -> measure -> the texts of its part-abbreviation-display */
@@ -88,21 +91,37 @@ Read ReadMusicXml(const std::string &path)
     pugi::xml_document doc;
     EXPECT_TRUE(doc.load_file(path.c_str())) << path;
     const pugi::xml_node score = doc.child("score-partwise");
+    std::map<std::string, int> staves; /* part id -> its staves */
+    for (const pugi::xml_node &part : score.children("part"))
+        if (const pugi::xml_node n = part.child("measure").child("attributes").child("staves"))
+            staves[part.attribute("id").value()] = n.text().as_int();
+    // Groups over parts (from 1) first; a part's own group is marked by a negative first.
+    std::vector<std::pair<int, int>> overParts;
     std::map<std::string, int> open;
     for (const pugi::xml_node &node : score.child("part-list").children()) {
         const std::string name = node.name();
         if (name == "score-part") {
             r.parts.push_back({node.attribute("id").value(), NameOf(node.child("part-name")),
-                               NameOf(node.child("part-abbreviation"))});
+                               NameOf(node.child("part-abbreviation")), std::max(1, staves[node.attribute("id").value()])});
+            if (r.parts.back().staves > 1)
+                overParts.push_back({-static_cast<int>(r.parts.size()), 0});
         } else if (name == "part-group") {
             const std::string number = node.attribute("number").as_string("1");
             if (std::string(node.attribute("type").value()) == "start") {
-                open[number] = static_cast<int>(r.groups.size());
-                r.groups.push_back({static_cast<int>(r.parts.size()) + 1, 0});
+                open[number] = static_cast<int>(overParts.size());
+                overParts.push_back({static_cast<int>(r.parts.size()) + 1, 0});
             } else {
-                r.groups[static_cast<size_t>(open[number])].second = static_cast<int>(r.parts.size());
+                overParts[static_cast<size_t>(open[number])].second = static_cast<int>(r.parts.size());
             }
         }
+    }
+    std::vector<int> firstStaff(1, 1);
+    for (const Part &p : r.parts)
+        firstStaff.push_back(firstStaff.back() + p.staves);
+    for (const auto &[first, last] : overParts) {
+        const int part = first < 0 ? -first : first;
+        r.groups.push_back({firstStaff[static_cast<size_t>(part - 1)],
+                            firstStaff[static_cast<size_t>(first < 0 ? part : last)] - 1});
     }
     std::set<int> starts;
     for (const pugi::xml_node &part : score.children("part")) {
@@ -180,16 +199,27 @@ TEST_F(MusicXml, EveryCorpusScoreImportsWithItsPartsNamesGroupsAndSystems)
         const Read expected = ReadMusicXml(file);
         const json score = Import(file, "score.json");
         ASSERT_TRUE(score.is_object());
-        ASSERT_EQ(score["staves"].size(), expected.parts.size());
-        for (size_t i = 0; i < expected.parts.size(); ++i) {
-            EXPECT_EQ(score["staves"][i]["id"], i + 1);
-            EXPECT_EQ(score["staves"][i]["full"], expected.parts[i].full);
-            EXPECT_EQ(score["staves"][i]["abbrev"], expected.parts[i].abbrev);
+        // A part of several staves is that many unnamed staves under a group of its names.
+        json staves = json::array(), partGroups = json::array();
+        for (const Part &part : expected.parts) {
+            for (int k = 0; k < part.staves; ++k)
+                staves.push_back({{"id", staves.size() + 1},
+                                  {"full", part.staves > 1 ? "" : part.full},
+                                  {"abbrev", part.staves > 1 ? "" : part.abbrev}});
+            if (part.staves > 1)
+                partGroups.push_back({{"last", staves.size()}, {"full", part.full}, {"abbrev", part.abbrev}});
         }
+        EXPECT_EQ(score["staves"], staves);
         std::vector<std::pair<int, int>> groups;
-        for (const json &g : score.value("groups", json::array()))
+        json named = json::array();
+        for (const json &g : score.value("groups", json::array())) {
             groups.push_back({g["first"].get<int>(), g["last"].get<int>()});
+            for (const json &p : partGroups)
+                if (p["last"] == g["last"] && p["full"] == g["full"] && p["abbrev"] == g["abbrev"])
+                    named.push_back(p);
+        }
         EXPECT_EQ(groups, expected.groups);
+        EXPECT_EQ(named.size(), partGroups.size()) << "each part of several staves has a group of its names";
         EXPECT_EQ(score["measures"], std::max(expected.measures, 1));
         if (expected.starts.empty()) {
             EXPECT_FALSE(score.contains("systems")) << "a file without system starts is laid out by the rule";
@@ -628,6 +658,59 @@ TEST_F(MusicXml, LineBreaksInNamesReadBackTheSame)
     const json again = Import(Path("cr.musicxml"), "again.json");
     EXPECT_EQ(again["staves"], staves);
     EXPECT_EQ(again["groups"][0]["full"], "Strings\r");
+}
+
+/* A part of several staves (a piano, a harp) is that many staves without names under a
+ * group of the part's names, as the host shows it; a pick draws that group's full name,
+ * and the export makes it one part of that many staves again, its names shown there. */
+TEST_F(MusicXml, APartOfSeveralStavesIsAGroupOfItsStavesAndExportsAsOnePart)
+{
+    NEEDS_MUSICXML();
+    std::string measures;
+    for (int m = 2; m <= 12; ++m)
+        measures += "<measure number=\"" + std::to_string(m) + "\"/>";
+    const auto part = [&](const char *id, const char *first) {
+        return std::string("<part id=\"") + id + "\"><measure number=\"1\">" + first + "</measure>" + measures + "</part>\n";
+    };
+    NtvE2E::WriteText(Path("piano.musicxml"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<score-partwise version="4.0">
+<part-list>
+<part-group type="start" number="1"/>
+<score-part id="V"><part-name>Violin</part-name><part-abbreviation>Vl.</part-abbreviation></score-part>
+<score-part id="K"><part-name>Piano</part-name><part-abbreviation>Pno.</part-abbreviation></score-part>
+<part-group type="stop" number="1"/>
+<score-part id="H"><part-name>Harp</part-name><part-abbreviation>Hp.</part-abbreviation></score-part>
+</part-list>
+)" + part("V", "") + part("K", "<attributes><staves>2</staves></attributes>") +
+                                                  part("H", "<attributes><staves>3</staves></attributes>") +
+                                                  "</score-partwise>\n");
+    const json score = Import(Path("piano.musicxml"), "piano.json");
+    EXPECT_EQ(score["staves"], json::parse(R"([{"id":1,"full":"Violin","abbrev":"Vl."}, {"id":2,"full":"","abbrev":""},
+        {"id":3,"full":"","abbrev":""}, {"id":4,"full":"","abbrev":""}, {"id":5,"full":"","abbrev":""},
+        {"id":6,"full":"","abbrev":""}])"));
+    EXPECT_EQ(score["groups"], json::parse(R"([{"first":1,"last":3,"full":"","abbrev":""},
+        {"first":2,"last":3,"full":"Piano","abbrev":"Pno."}, {"first":4,"last":6,"full":"Harp","abbrev":"Hp."}])"));
+
+    for (const char *version : {"0x11000000", "0x0C000000"}) {
+        SCOPED_TRACE(version);
+        const NtvE2E::RunResult run = RunProgram({"run", Path("piano.json"), "--host-version", version, "--select", "5",
+                                                  "--musicxml", Path("picked.musicxml")});
+        ASSERT_EQ(run.status, 0) << run;
+        Read picked = ReadMusicXml(Path("picked.musicxml"));
+        ASSERT_EQ(picked.parts.size(), 3u);
+        EXPECT_EQ(picked.parts[1].full, "Piano");
+        EXPECT_EQ(picked.parts[2].staves, 3);
+        EXPECT_EQ(picked.groups, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {4, 6}}));
+        using Shown = std::map<int, std::string>;
+        EXPECT_EQ(picked.displays["P1"], (Shown{{5, "Violin"}, {9, "Vl."}}));
+        EXPECT_EQ(picked.displays["P2"], (Shown{{5, "Piano"}, {9, "Pno."}}));
+        EXPECT_EQ(picked.displays["P3"], (Shown{{5, "Harp"}, {9, "Hp."}}));
+        EXPECT_EQ(run.err.find("group names"), std::string::npos) << "a part's group name is shown in the file\n" << run;
+        const json again = Import(Path("picked.musicxml"), "again.json");
+        EXPECT_EQ(again["staves"], score["staves"]);
+        EXPECT_EQ(again["groups"], score["groups"]);
+        EXPECT_EQ(again["fullNameMeasures"], json::parse("[5]"));
+    }
 }
 
 /* Groups that share a first part, nest and cross come back in their order and spans. */

@@ -129,13 +129,15 @@ struct Part {
  * name of its own, and which no other group enters or crosses, is the host's picture of
  * one part of several staves (a piano): its staves become that part, with the group's
  * names. */
-std::vector<Part> Parts(const NtvHostDocument &doc, const std::vector<int16_t> &staves, const std::vector<Group> &groups)
+std::vector<Part> Parts(const std::vector<std::string> &fulls, const std::vector<std::string> &abbrevs,
+                        const std::vector<Group> &groups)
 {
-    std::vector<bool> named(staves.size(), false);
-    for (size_t i = 0; i < staves.size(); ++i)
-        named[i] = !StaffName(doc, staves[i], 1, true).empty() || !StaffName(doc, staves[i], 1, false).empty();
-    std::vector<int> groupAt(staves.size(), -1); /* the part's group that starts at a staff */
-    std::vector<bool> taken(staves.size(), false);
+    const size_t count = fulls.size();
+    std::vector<bool> named(count, false);
+    for (size_t i = 0; i < count; ++i)
+        named[i] = !fulls[i].empty() || !abbrevs[i].empty();
+    std::vector<int> groupAt(count, -1); /* the part's group that starts at a staff */
+    std::vector<bool> taken(count, false);
     // Of groups over the same staves the last is the part's: a part's own group follows
     // the part groups that start with it.
     for (size_t g = groups.size(); g-- > 0;) {
@@ -157,7 +159,7 @@ std::vector<Part> Parts(const NtvHostDocument &doc, const std::vector<int16_t> &
         groupAt[static_cast<size_t>(first)] = static_cast<int>(g);
     }
     std::vector<Part> parts;
-    for (size_t i = 0; i < staves.size();) {
+    for (size_t i = 0; i < count;) {
         Part part;
         part.first = i;
         if (groupAt[i] >= 0) {
@@ -242,7 +244,12 @@ void NtvMusicXmlWriter::Write(const NtvHostDocument &doc, const std::vector<NtvD
 
     // The parts: each staff of list 0 is one, but for the staves of a part of several
     // staves, which the host shows as unnamed staves under a group with the part's names.
-    const std::vector<Part> parts = Parts(doc, staves, groups);
+    std::vector<std::string> staffFulls, staffAbbrevs;
+    for (int16_t staff : staves) {
+        staffFulls.push_back(StaffName(doc, staff, 1, true));
+        staffAbbrevs.push_back(StaffName(doc, staff, 1, false));
+    }
+    const std::vector<Part> parts = Parts(staffFulls, staffAbbrevs, groups);
     std::vector<int> partOfIndex(staves.size(), -1);
     std::vector<bool> groupIsPart(groups.size(), false);
     for (size_t u = 0; u < parts.size(); ++u) {
@@ -263,8 +270,8 @@ void NtvMusicXmlWriter::Write(const NtvHostDocument &doc, const std::vector<NtvD
             fulls.push_back(groups[static_cast<size_t>(part.group)].full);
             abbrevs.push_back(groups[static_cast<size_t>(part.group)].abbrev);
         } else {
-            fulls.push_back(StaffName(doc, staves[part.first], 1, true));
-            abbrevs.push_back(StaffName(doc, staves[part.first], 1, false));
+            fulls.push_back(staffFulls[part.first]);
+            abbrevs.push_back(staffAbbrevs[part.first]);
         }
     }
 

@@ -692,30 +692,30 @@ private:
      * in which they start, a part's own group after the part groups that start with it. */
     void SetGroups()
     {
-        std::vector<int16_t> firstStaff(m_score.m_parts.size() + 1, 1);
+        std::vector<int> firstStaff(m_score.m_parts.size() + 1, 1);
         size_t staves = 0;
         for (size_t p = 0; p < m_score.m_parts.size(); ++p) {
-            firstStaff[p] = static_cast<int16_t>(staves + 1);
+            firstStaff[p] = static_cast<int>(staves + 1);
             staves += static_cast<size_t>(m_score.m_parts[p].staves);
             if (staves > kMaxParts)
                 Refuse(m_places.At(m_partNodes[p]) + ": part " + m_score.m_parts[p].id + ": more staves than the host's " +
                        std::to_string(kMaxParts));
         }
-        firstStaff[m_score.m_parts.size()] = static_cast<int16_t>(staves + 1);
+        firstStaff[m_score.m_parts.size()] = static_cast<int>(staves + 1);
         for (Pending &pending : m_pending) {
             if (pending.part >= 0) {
                 const size_t p = static_cast<size_t>(pending.part);
                 if (m_score.m_parts[p].staves < 2)
                     continue;
                 NtvMusicXmlScore::Group g;
-                g.first = firstStaff[p];
+                g.first = static_cast<int16_t>(firstStaff[p]);
                 g.last = static_cast<int16_t>(firstStaff[p + 1] - 1);
                 g.full = m_score.m_parts[p].full;
                 g.abbrev = m_score.m_parts[p].abbrev;
                 m_score.m_groups.push_back(std::move(g));
             } else if (pending.group.first != 0) {
                 NtvMusicXmlScore::Group &g = pending.group;
-                g.first = firstStaff[static_cast<size_t>(g.first - 1)];
+                g.first = static_cast<int16_t>(firstStaff[static_cast<size_t>(g.first - 1)]);
                 g.last = static_cast<int16_t>(firstStaff[static_cast<size_t>(g.last)] - 1);
                 m_score.m_groups.push_back(std::move(g));
             }

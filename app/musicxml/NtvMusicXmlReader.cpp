@@ -8,6 +8,7 @@
 #include <set>
 #include <memory>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 
 #include <pugixml.hpp>
@@ -89,7 +90,10 @@ std::string Unzip(const std::string &bytes, std::string &name)
     zip_source_t *source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
     if (!source)
         Refuse(name + ": not a zip container (" + zip_error_strerror(&error) + ")");
-    ZipPtr zip(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    // Without the strict consistency check: real containers whose local headers differ
+    // from the central directory in small ways read fine with every unzip tool. What an
+    // entry unpacks to is still bounded as it is read.
+    ZipPtr zip(zip_open_from_source(source, ZIP_RDONLY, &error));
     if (!zip) {
         zip_source_free(source);
         const std::string reason = zip_error_strerror(&error);
@@ -125,8 +129,11 @@ std::string Unzip(const std::string &bytes, std::string &name)
             const std::string candidate = entryName;
             if (candidate.rfind("META-INF/", 0) == 0 || !(EndsWith(candidate, ".musicxml") || EndsWith(candidate, ".xml")))
                 continue;
+            // Without a container file nothing says which of two scores is meant.
+            if (!entry.empty())
+                Refuse(name + ": a zip container without META-INF/container.xml that holds two scores, " + entry +
+                       " and " + candidate + ": which one is meant is not said");
             entry = candidate;
-            break;
         }
         if (entry.empty())
             Refuse(name + ": a zip container without a score (no META-INF/container.xml and no .musicxml or .xml file)");
@@ -140,8 +147,10 @@ std::string Unzip(const std::string &bytes, std::string &name)
 
 /* ---- places ---------------------------------------------------------------------- */
 
-/* Turns offsets into the parsed text into "NAME:LINE:COLUMN". The line starts are
- * found once, at the first place asked for, so that many places cost one pass. */
+/* Turns offsets into the parsed text into "NAME:LINE:COLUMN" (the column counts
+ * characters, not bytes). At the first place asked for, one pass over the text records
+ * the line starts and, every kBlock bytes, the characters before that point; a place then
+ * costs a search and at most kBlock bytes, however long its line. */
 class Places {
 public:
     Places(const std::string &name, const char *text, size_t size) : m_name(name), m_text(text), m_size(size) {}
@@ -149,18 +158,11 @@ public:
     {
         if (offset < 0)
             return m_name;
-        if (m_lineStarts.empty()) {
-            m_lineStarts.push_back(0);
-            for (const char *at = m_text, *end = m_text + m_size;
-                 (at = static_cast<const char *>(std::memchr(at, '\n', static_cast<size_t>(end - at)))) != nullptr;)
-                m_lineStarts.push_back(static_cast<size_t>(++at - m_text));
-        }
+        if (m_lineStarts.empty())
+            Index();
         const size_t end = std::min(static_cast<size_t>(offset), m_size);
         const auto line = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), end) - 1;
-        size_t column = 1;
-        for (size_t i = *line; i < end; ++i)
-            if ((static_cast<unsigned char>(m_text[i]) & 0xC0) != 0x80)
-                ++column;
+        const size_t column = CharactersBefore(end) - CharactersBefore(*line) + 1;
         return m_name + ":" + std::to_string(line - m_lineStarts.begin() + 1) + ":" + std::to_string(column);
     }
     /* An element's place is its '<'; the parser records the name after it. */
@@ -170,12 +172,58 @@ public:
         return At(node.type() == pugi::node_element && offset > 0 ? offset - 1 : offset);
     }
     const std::string &Name() const { return m_name; }
+    /* The text as written from offset up to the next markup. */
+    std::string_view RawText(ptrdiff_t offset) const
+    {
+        if (offset < 0 || static_cast<size_t>(offset) >= m_size)
+            return {};
+        const char *at = m_text + offset;
+        const void *markup = std::memchr(at, '<', m_size - static_cast<size_t>(offset));
+        return std::string_view(at, markup ? static_cast<size_t>(static_cast<const char *>(markup) - at)
+                                           : m_size - static_cast<size_t>(offset));
+    }
 
 private:
+    static constexpr size_t kBlock = 256;
+
+    static bool StartsCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+    void Index() const
+    {
+        m_lineStarts.push_back(0);
+        for (const char *at = m_text, *end = m_text + m_size;
+             (at = static_cast<const char *>(std::memchr(at, '\n', static_cast<size_t>(end - at)))) != nullptr;)
+            m_lineStarts.push_back(static_cast<size_t>(++at - m_text));
+        m_blockCharacters.reserve(m_size / kBlock + 1);
+        size_t characters = 0;
+        for (size_t i = 0; i < m_size; ++i) {
+            if (i % kBlock == 0)
+                m_blockCharacters.push_back(characters);
+            characters += StartsCharacter(m_text[i]);
+        }
+    }
+
+    /* The characters that start in the text before offset. */
+    size_t CharactersBefore(size_t offset) const
+    {
+        const size_t block = offset / kBlock;
+        if (block >= m_blockCharacters.size())
+            return m_blockCharacters.empty() ? 0 : CountFrom(m_blockCharacters.size() - 1, offset);
+        return CountFrom(block, offset);
+    }
+    size_t CountFrom(size_t block, size_t offset) const
+    {
+        size_t characters = m_blockCharacters[block];
+        for (size_t i = block * kBlock; i < offset; ++i)
+            characters += StartsCharacter(m_text[i]);
+        return characters;
+    }
+
     const std::string &m_name;
     const char *m_text;
     size_t m_size;
     mutable std::vector<size_t> m_lineStarts;
+    mutable std::vector<size_t> m_blockCharacters; /* characters before each kBlock bytes */
 };
 
 /* ---- names ----------------------------------------------------------------------- */
@@ -196,8 +244,35 @@ void WarnUncarried(const pugi::xml_node &node, const std::string &where, std::ve
                                "\" is not carried (the host's names carry font and size)");
 }
 
-NtvMusicXmlRun TextRun(const pugi::xml_node &node)
+/* Entity references in the text of an element as the file spells it, other than XML's
+ * own: the parser does not read the document type, so each stays in the text as written. */
+void WarnUnexpanded(const Places &places, const pugi::xml_node &node, const std::string &where,
+                    std::vector<std::string> &warnings)
 {
+    std::set<std::string> named;
+    for (const pugi::xml_node &text : node.children()) {
+        if (text.type() != pugi::node_pcdata)
+            continue;
+        const std::string_view raw = places.RawText(text.offset_debug());
+        for (size_t amp = raw.find('&'); amp != std::string_view::npos; amp = raw.find('&', amp + 1)) {
+            const size_t semicolon = raw.find(';', amp);
+            if (semicolon == std::string_view::npos)
+                break;
+            const std::string_view name = raw.substr(amp + 1, semicolon - amp - 1);
+            const bool isName = !name.empty() && name[0] != '#' &&
+                                name.find_first_of(" \t\r\n&<") == std::string_view::npos;
+            const bool own = name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos";
+            if (isName && !own && named.insert(std::string(name)).second)
+                warnings.push_back(where + ": the entity &" + std::string(name) + "; in " + node.name() +
+                                   " is not expanded (the document type is not read); the name holds it as written");
+        }
+    }
+}
+
+NtvMusicXmlRun TextRun(const Places &places, const pugi::xml_node &node, const std::string &where,
+                       std::vector<std::string> &warnings)
+{
+    WarnUnexpanded(places, node, where, warnings);
     NtvMusicXmlRun run;
     run.text = node.text().get();
     run.font = node.attribute("font-family").value();
@@ -207,7 +282,7 @@ NtvMusicXmlRun TextRun(const pugi::xml_node &node)
 
 /* The score-file text of a name: its display form when there is one, else the plain
  * element; a name not shown is empty. */
-std::string Name(const pugi::xml_node &plain, const pugi::xml_node &display, const std::string &what,
+std::string Name(const Places &places, const pugi::xml_node &plain, const pugi::xml_node &display, const std::string &what,
                  const std::string &where, std::vector<std::string> &warnings)
 {
     const bool hidden = (plain && std::strcmp(plain.attribute("print-object").value(), "no") == 0) ||
@@ -221,7 +296,7 @@ std::string Name(const pugi::xml_node &plain, const pugi::xml_node &display, con
         for (const pugi::xml_node &child : display.children()) {
             if (Is(child, "display-text")) {
                 WarnUncarried(child, where, warnings);
-                runs.push_back(TextRun(child));
+                runs.push_back(TextRun(places, child, where, warnings));
             } else if (Is(child, "accidental-text")) {
                 NtvMusicXmlRun sign;
                 sign.accidental = child.text().get();
@@ -230,15 +305,15 @@ std::string Name(const pugi::xml_node &plain, const pugi::xml_node &display, con
         }
     } else if (plain) {
         WarnUncarried(plain, where, warnings);
-        runs.push_back(TextRun(plain));
+        runs.push_back(TextRun(places, plain, where, warnings));
     }
     return NtvMusicXmlText::ToScoreText(runs, where, warnings);
 }
 
-std::string ChildName(const pugi::xml_node &owner, const char *plain, const char *display, const char *what,
+std::string ChildName(const Places &places, const pugi::xml_node &owner, const char *plain, const char *display, const char *what,
                       const std::string &where, std::vector<std::string> &warnings)
 {
-    return Name(owner.child(plain), owner.child(display), what, where, warnings);
+    return Name(places, owner.child(plain), owner.child(display), what, where, warnings);
 }
 
 /* ---- time signatures ------------------------------------------------------------- */
@@ -322,6 +397,13 @@ struct DisplayChange {
     uint8_t shown;
 };
 
+/* A group of the part list in the order groups start, over parts (from 1) until the
+ * staves are known; or, with part set, the place of that part's own group. */
+struct Pending {
+    NtvMusicXmlScore::Group group;
+    int part = -1;
+};
+
 class Reader {
 public:
     Reader(const Places &places, NtvMusicXmlScore &score) : m_places(places), m_score(score) {}
@@ -340,6 +422,7 @@ public:
         ReadPartList(list);
         ReadParts(root);
         SetFullNameMeasures();
+        SetGroups();
     }
 
 private:
@@ -358,8 +441,19 @@ private:
             size_t group; /* its entry in groups */
         };
         std::map<std::string, Open> open;
-        std::vector<NtvMusicXmlScore::Group> groups; // in the order they start
+        std::vector<Pending> &groups = m_pending; // in the order they start
         size_t symbols = 0;
+        // Ends an open group after part last (from 1); a group that holds no part is left out.
+        const auto close = [&](std::map<std::string, Open>::iterator was, int last, const pugi::xml_node &at) {
+            NtvMusicXmlScore::Group &g = groups[was->second.group].group;
+            g.first = was->second.first;
+            g.last = static_cast<int16_t>(last);
+            if (g.last < g.first) {
+                Warn(m_places.At(at) + ": part-group " + was->first + " holds no part and is left out");
+                g.first = g.last = 0;
+            }
+            open.erase(was);
+        };
         for (const pugi::xml_node &node : list.children()) {
             if (Is(node, "score-part")) {
                 const std::string id = node.attribute("id").value();
@@ -372,11 +466,12 @@ private:
                            " staves");
                 m_index.emplace(id, m_score.m_parts.size());
                 m_partNodes.push_back(node);
+                groups.push_back(Pending{{}, static_cast<int>(m_score.m_parts.size())});
                 const std::string where = PartPlace(node, id);
                 NtvMusicXmlScore::Part part;
                 part.id = id;
-                part.full = ChildName(node, "part-name", "part-name-display", "part-name", where, m_score.m_warnings);
-                part.abbrev = ChildName(node, "part-abbreviation", "part-abbreviation-display", "part-abbreviation",
+                part.full = ChildName(m_places, node, "part-name", "part-name-display", "part-name", where, m_score.m_warnings);
+                part.abbrev = ChildName(m_places, node, "part-abbreviation", "part-abbreviation-display", "part-abbreviation",
                                         where, m_score.m_warnings);
                 m_score.m_parts.push_back(std::move(part));
             } else if (Is(node, "part-group")) {
@@ -387,46 +482,44 @@ private:
                 const int16_t next = static_cast<int16_t>(m_score.m_parts.size() + 1);
                 if (type == "start") {
                     const auto was = open.find(number);
-                    if (was != open.end())
-                        Refuse(m_places.At(node) + ": part-group " + number + " starts again before it stops (started at " +
-                               m_places.At(was->second.start) + ")");
+                    if (was != open.end()) {
+                        Warn(m_places.At(node) + ": part-group " + number + " starts again before it stops (started at " +
+                             m_places.At(was->second.start) + "); the open group is closed before this one starts");
+                        close(was, next - 1, node);
+                    }
                     open.emplace(number, Open{next, node, groups.size()});
                     NtvMusicXmlScore::Group g;
                     const std::string where = m_places.At(node) + ": part-group " + number;
-                    g.full = ChildName(node, "group-name", "group-name-display", "group-name", where, m_score.m_warnings);
-                    g.abbrev = ChildName(node, "group-abbreviation", "group-abbreviation-display", "group-abbreviation",
+                    g.full = ChildName(m_places, node, "group-name", "group-name-display", "group-name", where, m_score.m_warnings);
+                    g.abbrev = ChildName(m_places, node, "group-abbreviation", "group-abbreviation-display", "group-abbreviation",
                                          where, m_score.m_warnings);
                     if ((node.child("group-symbol") && std::strcmp(node.child_value("group-symbol"), "none") != 0) ||
                         node.child("group-barline"))
                         ++symbols;
-                    groups.push_back(std::move(g));
+                    groups.push_back(Pending{std::move(g), -1});
                 } else if (type == "stop") {
                     const auto was = open.find(number);
                     if (was == open.end())
-                        Refuse(m_places.At(node) + ": part-group " + number + " stops without having started");
-                    NtvMusicXmlScore::Group &g = groups[was->second.group];
-                    g.first = was->second.first;
-                    g.last = static_cast<int16_t>(next - 1);
-                    if (g.last < g.first) {
-                        Warn(m_places.At(node) + ": part-group " + number + " holds no part and is left out");
-                        g.first = g.last = 0;
-                    }
-                    open.erase(was);
+                        Warn(m_places.At(node) + ": part-group " + number + " stops without having started; the stop is ignored");
+                    else
+                        close(was, next - 1, node);
                 } else {
                     Refuse(m_places.At(node) + ": part-group: type \"" + type + "\", expected start or stop");
                 }
             }
         }
-        if (!open.empty()) {
-            const auto &first = *std::min_element(open.begin(), open.end(), [](const auto &a, const auto &b) {
-                return a.second.start.offset_debug() < b.second.start.offset_debug();
-            });
-            Refuse(m_places.At(first.second.start) + ": part-group " + first.first +
-                   " starts here and never stops (the part-list ends at " + m_places.At(list.last_child()) + ")");
+        // Groups left open end with the part list, reported in the order they start.
+        std::vector<std::map<std::string, Open>::iterator> unclosed;
+        for (auto it = open.begin(); it != open.end(); ++it)
+            unclosed.push_back(it);
+        std::sort(unclosed.begin(), unclosed.end(),
+                  [](const auto &a, const auto &b) { return a->second.group < b->second.group; });
+        for (const auto &it : unclosed) {
+            Warn(m_places.At(it->second.start) + ": part-group " + it->first +
+                 " starts here and never stops; it is closed at the end of the part-list (" +
+                 m_places.At(list.last_child()) + ")");
+            close(it, static_cast<int>(m_score.m_parts.size()), list.last_child());
         }
-        for (NtvMusicXmlScore::Group &g : groups)
-            if (g.first != 0)
-                m_score.m_groups.push_back(std::move(g));
         if (symbols)
             Warn(m_places.Name() + ": the brackets and barlines of " + std::to_string(symbols) +
                  " part groups are not carried (the host's groups carry their names)");
@@ -440,6 +533,8 @@ private:
         std::vector<pugi::xml_node> parts(m_score.m_parts.size());
         for (const pugi::xml_node &part : root.children("part")) {
             const std::string id = part.attribute("id").value();
+            if (id.empty())
+                Refuse(m_places.At(part) + ": a part without an id (each part names its score-part by id)");
             const auto found = m_index.find(id);
             if (found == m_index.end())
                 Refuse(m_places.At(part) + ": part " + id + " is not in the part-list");
@@ -493,7 +588,7 @@ private:
                             ReadDisplay(child, i, number);
                     } else if (!std::strcmp(name, "attributes")) {
                         ReadAttributes(child, i, time);
-                    } else if (std::strcmp(name, "barline") != 0 &&
+                    } else if (std::strcmp(name, "barline") != 0 && std::strcmp(name, "backup") != 0 &&
                                (std::strcmp(name, "note") != 0 || !child.child("rest"))) {
                         music = true;
                     }
@@ -519,10 +614,20 @@ private:
             if (part == 0 && Is(child, "time")) {
                 ReadTime(child, time, m_places.At(child), m_score.m_warnings);
             } else if (Is(child, "staves")) {
+                NtvMusicXmlScore::Part &p = m_score.m_parts[part];
                 const long staves = Whole(child.text().get());
-                if (staves > 1 && m_multiStaff.insert(part).second)
-                    Warn(PartPlace(child, m_score.m_parts[part].id) + " has " + std::to_string(staves) +
-                         " staves; the host carries it as one staff");
+                if (staves < 1 || staves > static_cast<long>(kMaxParts)) {
+                    Warn(PartPlace(child, p.id) + ": staves \"" + child.text().get() + "\" is not read; the part keeps " +
+                         std::to_string(p.staves));
+                } else if (!m_stavesSet.insert(part).second) {
+                    if (staves != p.staves)
+                        Warn(PartPlace(child, p.id) + ": a change to " + std::to_string(staves) +
+                             " staves in mid-score is not carried; the part has " +
+                             std::to_string(std::max<long>(staves, p.staves)) + " throughout");
+                    p.staves = static_cast<int16_t>(std::max<long>(staves, p.staves));
+                } else {
+                    p.staves = static_cast<int16_t>(staves);
+                }
             }
         }
     }
@@ -537,7 +642,7 @@ private:
                          "system from the part-list)");
         if (const pugi::xml_node abbrev = print.child("part-abbreviation-display")) {
             std::vector<std::string> ignored;
-            const std::string text = Name(pugi::xml_node(), abbrev, "part-abbreviation", where, ignored);
+            const std::string text = Name(m_places, pugi::xml_node(), abbrev, "part-abbreviation", where, ignored);
             const uint8_t shown = static_cast<uint8_t>((text == p.full ? kFull : 0) | (text == p.abbrev ? kAbbrev : 0));
             if (shown == kOther)
                 Warn(where + ": the abbreviation shown from here on, \"" + text +
@@ -581,12 +686,49 @@ private:
         }
     }
 
+    /* The staves and groups of the score: a part of several staves becomes that many
+     * staves without names of their own under a group with the part's names, as the host
+     * shows a piano; the part groups span the staves of their parts. Groups keep the order
+     * in which they start, a part's own group after the part groups that start with it. */
+    void SetGroups()
+    {
+        std::vector<int> firstStaff(m_score.m_parts.size() + 1, 1);
+        size_t staves = 0;
+        for (size_t p = 0; p < m_score.m_parts.size(); ++p) {
+            firstStaff[p] = static_cast<int>(staves + 1);
+            staves += static_cast<size_t>(m_score.m_parts[p].staves);
+            if (staves > kMaxParts)
+                Refuse(m_places.At(m_partNodes[p]) + ": part " + m_score.m_parts[p].id + ": more staves than the host's " +
+                       std::to_string(kMaxParts));
+        }
+        firstStaff[m_score.m_parts.size()] = static_cast<int>(staves + 1);
+        for (Pending &pending : m_pending) {
+            if (pending.part >= 0) {
+                const size_t p = static_cast<size_t>(pending.part);
+                if (m_score.m_parts[p].staves < 2)
+                    continue;
+                NtvMusicXmlScore::Group g;
+                g.first = static_cast<int16_t>(firstStaff[p]);
+                g.last = static_cast<int16_t>(firstStaff[p + 1] - 1);
+                g.full = m_score.m_parts[p].full;
+                g.abbrev = m_score.m_parts[p].abbrev;
+                m_score.m_groups.push_back(std::move(g));
+            } else if (pending.group.first != 0) {
+                NtvMusicXmlScore::Group &g = pending.group;
+                g.first = static_cast<int16_t>(firstStaff[static_cast<size_t>(g.first - 1)]);
+                g.last = static_cast<int16_t>(firstStaff[static_cast<size_t>(g.last)] - 1);
+                m_score.m_groups.push_back(std::move(g));
+            }
+        }
+    }
+
     const Places &m_places;
     NtvMusicXmlScore &m_score;
     std::unordered_map<std::string, size_t> m_index;
     std::vector<pugi::xml_node> m_partNodes;
     std::vector<std::vector<DisplayChange>> m_changes;
-    std::set<size_t> m_multiStaff;
+    std::set<size_t> m_stavesSet; /* parts whose staves are given */
+    std::vector<Pending> m_pending;
 };
 
 } // namespace

@@ -4,10 +4,10 @@
  *
  * A file that cannot be read as a score is refused as a whole with NtvAppError
  * (status 2) whose message names the file, the line and column, and what is wrong:
- * not XML, a zip without a score, a part list naming a part the score lacks, a part
- * group that never stops, parts of unequal length, more than the host can hold.
- * What the host cannot carry (formatting other than font and size, other accidentals,
- * several staves in one part, hidden names, ...) goes to the score's warnings.
+ * not XML, a zip without a score, a part list naming a part the score lacks, parts of
+ * unequal length, more than the host can hold. What the host cannot carry (formatting
+ * other than font and size, other accidentals, hidden names, ...) and what is mended
+ * (part groups left open or stopped twice) goes to the score's warnings.
  */
 #ifndef NTV_APP_NTVMUSICXMLREADER_H
 #define NTV_APP_NTVMUSICXMLREADER_H

@@ -31,8 +31,15 @@ nlohmann::ordered_json NtvMusicXmlScore::ToJson() const
         score["systems"] = std::move(systems);
     }
     json staves = json::array();
-    for (size_t i = 0; i < m_parts.size(); ++i)
-        staves.push_back({{"id", static_cast<int>(i + 1)}, {"full", m_parts[i].full}, {"abbrev", m_parts[i].abbrev}});
+    int id = 0;
+    for (const Part &part : m_parts) {
+        if (part.staves < 2) {
+            staves.push_back({{"id", ++id}, {"full", part.full}, {"abbrev", part.abbrev}});
+            continue;
+        }
+        for (int16_t i = 0; i < part.staves; ++i)
+            staves.push_back({{"id", ++id}, {"full", ""}, {"abbrev", ""}});
+    }
     score["staves"] = std::move(staves);
     if (!m_groups.empty()) {
         json groups = json::array();

@@ -1,7 +1,8 @@
 /*
  * A score read from MusicXML, in the terms of the host's readable score file: the
- * parts as the staves of list 0 (staff numbers 1, 2, ... in order), the part groups
- * as groups of list 0, each measure's time signature, the systems, and the measures
+ * parts as the staves of list 0 (staff numbers 1, 2, ... in order; a part of several
+ * staves as that many, unnamed, under a group of its names), the part groups as groups
+ * of list 0, each measure's time signature, the systems, and the measures
  * whose systems draw the full names. Names are score-file texts (UTF-8 with the
  * host's text tags). Warnings list what the host cannot carry.
  */
@@ -20,9 +21,10 @@ public:
         std::string id; /* the MusicXML part id */
         std::string full;
         std::string abbrev;
+        int16_t staves = 1; /* a part of several staves has them as staves without names under its group */
     };
     struct Group {
-        int16_t first = 0; /* staff numbers (1-based part indexes) */
+        int16_t first = 0; /* staff numbers, from 1 */
         int16_t last = 0;
         std::string full;
         std::string abbrev;

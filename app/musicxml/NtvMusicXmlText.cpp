@@ -1,6 +1,7 @@
 #include "app/musicxml/NtvMusicXmlText.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,37 @@ size_t CharLength(const std::string &text, size_t at)
     const unsigned char c = static_cast<unsigned char>(text[at]);
     const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
     return at + n <= text.size() ? n : 1;
+}
+
+/* The length of the well-formed UTF-8 character at text[at], or 0 when the bytes there
+ * are none (a stray or truncated sequence, an overlong form, a surrogate, past U+10FFFF). */
+size_t Utf8Length(const std::string &text, size_t at)
+{
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    size_t n = 0;
+    uint32_t code = 0;
+    if (c < 0x80)
+        return 1;
+    if (c >= 0xC2 && c <= 0xDF)
+        n = 2, code = c & 0x1F;
+    else if (c >= 0xE0 && c <= 0xEF)
+        n = 3, code = c & 0x0F;
+    else if (c >= 0xF0 && c <= 0xF4)
+        n = 4, code = c & 0x07;
+    else
+        return 0;
+    if (at + n > text.size())
+        return 0;
+    for (size_t i = 1; i < n; ++i) {
+        const unsigned char next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    const bool overlong = (n == 3 && code < 0x800) || (n == 4 && code < 0x10000);
+    if (overlong || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+        return 0;
+    return n;
 }
 
 /* The first family of a font-family list, without quotes; empty with a warning when
@@ -86,6 +118,24 @@ std::string NtvMusicXmlText::ToScoreText(const std::vector<NtvMusicXmlRun> &runs
         change(run.font, FontName, font, "font");
         change(run.size, FontSize, size, "size");
         text += run.text;
+    }
+    // Bytes that are not UTF-8 (a file in another encoding than it declares) are each
+    // carried as "?", reported once for the name by where the first one is, and not
+    // echoed: they would reach the terminal as they are.
+    size_t malformed = 0;
+    for (size_t at = 0; at < text.size();) {
+        const size_t n = Utf8Length(text, at);
+        if (n > 0) {
+            at += n;
+            continue;
+        }
+        if (malformed++ == 0) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(text[at]));
+            warnings.push_back(where + ": the name is not UTF-8 (byte " + hex + " at byte " + std::to_string(at + 1) +
+                               " of the name, after \"" + text.substr(0, at) + "\")" + "; such bytes are carried as \"?\"");
+        }
+        text[at++] = '?';
     }
     // What the code page cannot hold is replaced, one character at a time, until the
     // whole text converts.

@@ -1,6 +1,7 @@
 #include "app/musicxml/NtvMusicXmlWriter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <optional>
 
@@ -116,6 +117,68 @@ std::vector<size_t> EndingAt(const std::vector<Group> &groups, int p, int Group:
     return found;
 }
 
+/* One part of the file: count staves of list 0 from index first; a part of several
+ * staves is the group (an index in the groups) that shows its names. */
+struct Part {
+    size_t first = 0;
+    size_t count = 1;
+    int group = -1;
+};
+
+/* The parts of the staves of list 0. A group of two or more staves none of which has a
+ * name of its own, and which no other group enters or crosses, is the host's picture of
+ * one part of several staves (a piano): its staves become that part, with the group's
+ * names. */
+std::vector<Part> Parts(const std::vector<std::string> &fulls, const std::vector<std::string> &abbrevs,
+                        const std::vector<Group> &groups)
+{
+    const size_t count = fulls.size();
+    std::vector<bool> named(count, false);
+    for (size_t i = 0; i < count; ++i)
+        named[i] = !fulls[i].empty() || !abbrevs[i].empty();
+    std::vector<int> groupAt(count, -1); /* the part's group that starts at a staff */
+    std::vector<bool> taken(count, false);
+    // Of groups over the same staves the last is the part's: a part's own group follows
+    // the part groups that start with it.
+    for (size_t g = groups.size(); g-- > 0;) {
+        const int first = groups[g].first, last = groups[g].last;
+        if (last <= first)
+            continue;
+        bool fits = true;
+        for (int i = first; i <= last && fits; ++i)
+            fits = !named[static_cast<size_t>(i)] && !taken[static_cast<size_t>(i)];
+        for (size_t h = 0; h < groups.size() && fits; ++h) {
+            const bool disjoint = groups[h].last < first || groups[h].first > last;
+            const bool around = groups[h].first <= first && groups[h].last >= last;
+            fits = h == g || disjoint || around;
+        }
+        if (!fits)
+            continue;
+        for (int i = first; i <= last; ++i)
+            taken[static_cast<size_t>(i)] = true;
+        groupAt[static_cast<size_t>(first)] = static_cast<int>(g);
+    }
+    std::vector<Part> parts;
+    for (size_t i = 0; i < count;) {
+        Part part;
+        part.first = i;
+        if (groupAt[i] >= 0) {
+            part.group = groupAt[i];
+            part.count = static_cast<size_t>(groups[static_cast<size_t>(part.group)].last - groups[static_cast<size_t>(part.group)].first + 1);
+        }
+        parts.push_back(part);
+        i += part.count;
+    }
+    return parts;
+}
+
+/* What messages call a part: its staff, or its group. */
+std::string PartWhere(const Part &part, const std::vector<int16_t> &staves, const std::vector<Group> &groups)
+{
+    return part.group >= 0 ? "group " + std::to_string(groups[static_cast<size_t>(part.group)].number)
+                           : "staff " + std::to_string(staves[part.first]);
+}
+
 /* A time signature of the host (beats of a duration, quarter = 1024) in MusicXML's
  * terms: the shortest beat type that makes the beat a whole number of its notes. */
 std::pair<long, long> TimeSignature(int16_t beats, int16_t duration)
@@ -126,10 +189,25 @@ std::pair<long, long> TimeSignature(int16_t beats, int16_t duration)
     return {beats, 4};
 }
 
+/* Hands the document's text to a stream. A carriage return goes out as a character
+ * reference: written as it is, an XML reader takes it for a line break and reads a line
+ * feed. The writer's own layout has none, so every one is in a text or a value. */
 class StreamWriter : public pugi::xml_writer {
 public:
     explicit StreamWriter(std::ostream &out) : m_out(out) {}
-    void write(const void *data, size_t size) override { m_out.write(static_cast<const char *>(data), static_cast<std::streamsize>(size)); }
+    void write(const void *data, size_t size) override
+    {
+        const char *at = static_cast<const char *>(data), *end = at + size;
+        while (at < end) {
+            const char *cr = static_cast<const char *>(std::memchr(at, '\r', static_cast<size_t>(end - at)));
+            const char *stop = cr ? cr : end;
+            m_out.write(at, static_cast<std::streamsize>(stop - at));
+            if (!cr)
+                break;
+            m_out << "&#13;";
+            at = cr + 1;
+        }
+    }
 
 private:
     std::ostream &m_out;
@@ -164,15 +242,48 @@ void NtvMusicXmlWriter::Write(const NtvHostDocument &doc, const std::vector<NtvD
     supports.append_attribute("type").set_value("yes");
     supports.append_attribute("value").set_value("yes");
 
+    // The parts: each staff of list 0 is one, but for the staves of a part of several
+    // staves, which the host shows as unnamed staves under a group with the part's names.
+    std::vector<std::string> staffFulls, staffAbbrevs;
+    for (int16_t staff : staves) {
+        staffFulls.push_back(StaffName(doc, staff, 1, true));
+        staffAbbrevs.push_back(StaffName(doc, staff, 1, false));
+    }
+    const std::vector<Part> parts = Parts(staffFulls, staffAbbrevs, groups);
+    std::vector<int> partOfIndex(staves.size(), -1);
+    std::vector<bool> groupIsPart(groups.size(), false);
+    for (size_t u = 0; u < parts.size(); ++u) {
+        for (size_t i = parts[u].first; i < parts[u].first + parts[u].count; ++i)
+            partOfIndex[i] = static_cast<int>(u);
+        if (parts[u].group >= 0)
+            groupIsPart[static_cast<size_t>(parts[u].group)] = true;
+    }
+    // The part groups, over parts.
+    std::vector<Group> partGroups;
+    for (size_t g = 0; g < groups.size(); ++g)
+        if (!groupIsPart[g])
+            partGroups.push_back({groups[g].number, partOfIndex[static_cast<size_t>(groups[g].first)],
+                                  partOfIndex[static_cast<size_t>(groups[g].last)], groups[g].full, groups[g].abbrev});
+    std::vector<std::string> fulls, abbrevs;
+    for (const Part &part : parts) {
+        if (part.group >= 0) {
+            fulls.push_back(groups[static_cast<size_t>(part.group)].full);
+            abbrevs.push_back(groups[static_cast<size_t>(part.group)].abbrev);
+        } else {
+            fulls.push_back(staffFulls[part.first]);
+            abbrevs.push_back(staffAbbrevs[part.first]);
+        }
+    }
+
     // The part list: groups start before their first part, in the host's order (which a
     // reader takes as theirs), and stop after their last part, the later started first;
     // each open group holds the lowest free number.
     pugi::xml_node list = score.append_child("part-list");
-    std::vector<int> numberOf(groups.size(), 0);
-    std::vector<bool> used(groups.size() + 2, false);
+    std::vector<int> numberOf(partGroups.size(), 0);
+    std::vector<bool> used(partGroups.size() + 2, false);
     std::vector<std::string> partIds;
-    for (size_t p = 0; p < staves.size(); ++p) {
-        for (size_t g : EndingAt(groups, static_cast<int>(p), &Group::first)) {
+    for (size_t p = 0; p < parts.size(); ++p) {
+        for (size_t g : EndingAt(partGroups, static_cast<int>(p), &Group::first)) {
             int n = 1;
             while (used[static_cast<size_t>(n)])
                 ++n;
@@ -181,20 +292,20 @@ void NtvMusicXmlWriter::Write(const NtvHostDocument &doc, const std::vector<NtvD
             pugi::xml_node start = list.append_child("part-group");
             start.append_attribute("type").set_value("start");
             start.append_attribute("number").set_value(n);
-            const std::string where = "group " + std::to_string(groups[g].number);
-            if (!groups[g].full.empty())
-                AddName(start, "group-name", "group-name-display", groups[g].full, where, warnings);
-            if (!groups[g].abbrev.empty())
-                AddName(start, "group-abbreviation", "group-abbreviation-display", groups[g].abbrev, where, warnings);
+            const std::string where = "group " + std::to_string(partGroups[g].number);
+            if (!partGroups[g].full.empty())
+                AddName(start, "group-name", "group-name-display", partGroups[g].full, where, warnings);
+            if (!partGroups[g].abbrev.empty())
+                AddName(start, "group-abbreviation", "group-abbreviation-display", partGroups[g].abbrev, where,
+                        warnings);
         }
         partIds.push_back("P" + std::to_string(p + 1));
         pugi::xml_node part = list.append_child("score-part");
         part.append_attribute("id").set_value(partIds.back().c_str());
-        const std::string where = "staff " + std::to_string(staves[p]);
-        AddName(part, "part-name", "part-name-display", StaffName(doc, staves[p], 1, true), where, warnings);
-        AddName(part, "part-abbreviation", "part-abbreviation-display", StaffName(doc, staves[p], 1, false), where,
-                warnings);
-        const std::vector<size_t> stopping = EndingAt(groups, static_cast<int>(p), &Group::last);
+        const std::string where = PartWhere(parts[p], staves, groups);
+        AddName(part, "part-name", "part-name-display", fulls[p], where, warnings);
+        AddName(part, "part-abbreviation", "part-abbreviation-display", abbrevs[p], where, warnings);
+        const std::vector<size_t> stopping = EndingAt(partGroups, static_cast<int>(p), &Group::last);
         for (auto it = stopping.rbegin(); it != stopping.rend(); ++it) {
             const size_t g = *it;
             pugi::xml_node stop = list.append_child("part-group");
@@ -206,48 +317,24 @@ void NtvMusicXmlWriter::Write(const NtvHostDocument &doc, const std::vector<NtvD
 
     // What each system draws beside each part: a name other than the abbreviation on a
     // system after the first is shown through part-abbreviation-display, and so is the
-    // abbreviation on the system after such a one.
+    // abbreviation on the system after such a one. A part of several staves shows what
+    // its group draws.
     const int16_t measures = doc.MeasureCount();
     std::vector<int16_t> systemAt(static_cast<size_t>(measures) + 2, 0); /* system index + 1 at its first measure */
     for (size_t s = 0; s < systems.size(); ++s)
         if (systems[s].firstMeasure >= 1 && systems[s].firstMeasure <= measures)
             systemAt[static_cast<size_t>(systems[s].firstMeasure)] = static_cast<int16_t>(s + 1);
-    std::vector<std::string> fulls, abbrevs;
-    for (int16_t staff : staves) {
-        fulls.push_back(StaffName(doc, staff, 1, true));
-        abbrevs.push_back(StaffName(doc, staff, 1, false));
-    }
     /* shows[s][p]: the raw name part p shows from system s on, when it is not its abbreviation */
     std::vector<std::vector<std::optional<std::string>>> shows(systems.size(),
-                                                                std::vector<std::optional<std::string>>(staves.size()));
+                                                                std::vector<std::optional<std::string>>(parts.size()));
     for (size_t s = 1; s < systems.size(); ++s) {
         const NtvDrawnSystem &system = systems[s];
-        // The host draws the full names either through the full-name slot or, on hosts
-        // before the full-names bits, through styles that put each full name in the
-        // abbreviated slot. Either way a system that draws every part's full name shows
-        // it for every part, also where the full name is the abbreviation (or both are
-        // blank), so that a reader sees the full names drawn there as a whole.
-        bool allFull = !system.staves.empty(), other = false;
-        for (const NtvDrawnName &drawn : system.staves) {
-            const int p = drawn.id > 0 ? partOfStaff[static_cast<size_t>(drawn.id)] : -1;
-            if (p < 0) {
-                allFull = false;
-                continue;
-            }
-            const std::string &raw = drawn.raw;
-            if (raw != fulls[static_cast<size_t>(p)])
-                allFull = false;
-            if (drawn.full || raw != abbrevs[static_cast<size_t>(p)]) {
-                shows[s][static_cast<size_t>(p)] = raw;
-                other = true;
-            }
-        }
-        if (allFull && other)
-            for (const NtvDrawnName &drawn : system.staves)
-                shows[s][static_cast<size_t>(partOfStaff[static_cast<size_t>(drawn.id)])] = drawn.raw;
-        for (const NtvDrawnName &group : system.groups) {
-            // The group of list 0 over the same staves (a system's own list numbers its
-            // copies of list 0's groups afresh), else the one of the same number.
+        // The group of list 0 that each drawn group is: the one over the same staves (a
+        // system's own list numbers its copies of list 0's groups afresh), else the one
+        // of the same number.
+        std::vector<int> groupOf(system.groups.size(), -1);
+        for (size_t d = 0; d < system.groups.size(); ++d) {
+            const NtvDrawnName &group = system.groups[d];
             const int16_t firstStaff = SlotStaff(system, group.firstSlot), lastStaff = SlotStaff(system, group.lastSlot);
             auto same = std::find_if(groups.begin(), groups.end(), [&](const Group &g) {
                 return firstStaff > 0 && lastStaff > 0 && g.first == partOfStaff[static_cast<size_t>(firstStaff)] &&
@@ -255,8 +342,52 @@ void NtvMusicXmlWriter::Write(const NtvHostDocument &doc, const std::vector<NtvD
             });
             if (same == groups.end())
                 same = std::find_if(groups.begin(), groups.end(), [&](const Group &g) { return g.number == group.id; });
-            const std::string abbrev = same == groups.end() ? std::string() : NtvDrawing::PlainText(same->abbrev);
-            if (group.name != abbrev) {
+            if (same != groups.end())
+                groupOf[d] = static_cast<int>(same - groups.begin());
+        }
+        // What the system draws for each part: a staff's name, or a part's group name.
+        std::vector<const NtvDrawnName *> drawnOf(parts.size(), nullptr);
+        // The host draws the full names either through the full-name slot or, on hosts
+        // before the full-names bits, through styles that put each full name in the
+        // abbreviated slot. Either way a system that draws every part's full name shows
+        // it for every part, also where the full name is the abbreviation (or both are
+        // blank), so that a reader sees the full names drawn there as a whole.
+        bool allFull = !system.staves.empty(), other = false;
+        for (const NtvDrawnName &drawn : system.staves) {
+            const int i = drawn.id > 0 ? partOfStaff[static_cast<size_t>(drawn.id)] : -1;
+            if (i < 0) {
+                allFull = false;
+                continue;
+            }
+            const int p = partOfIndex[static_cast<size_t>(i)];
+            if (parts[static_cast<size_t>(p)].group < 0)
+                drawnOf[static_cast<size_t>(p)] = &drawn;
+        }
+        for (size_t d = 0; d < system.groups.size(); ++d)
+            for (size_t p = 0; p < parts.size(); ++p)
+                if (groupOf[d] >= 0 && parts[p].group == groupOf[d])
+                    drawnOf[p] = &system.groups[d];
+        for (size_t p = 0; p < parts.size(); ++p) {
+            const NtvDrawnName *drawn = drawnOf[p];
+            if (!drawn)
+                continue;
+            if (drawn->raw != fulls[p])
+                allFull = false;
+            if (drawn->full || drawn->raw != abbrevs[p]) {
+                shows[s][p] = drawn->raw;
+                other = true;
+            }
+        }
+        if (allFull && other)
+            for (size_t p = 0; p < parts.size(); ++p)
+                if (drawnOf[p])
+                    shows[s][p] = drawnOf[p]->raw;
+        for (size_t d = 0; d < system.groups.size(); ++d) {
+            if (groupOf[d] >= 0 && groupIsPart[static_cast<size_t>(groupOf[d])])
+                continue;
+            const std::string abbrev =
+                groupOf[d] < 0 ? std::string() : NtvDrawing::PlainText(groups[static_cast<size_t>(groupOf[d])].abbrev);
+            if (system.groups[d].name != abbrev) {
                 warnings.push_back("system " + std::to_string(system.number) + " (measure " +
                                    std::to_string(system.firstMeasure) + "): the host draws other group names than "
                                    "their abbreviations there; MusicXML cannot change a group's name in mid-score, so "
@@ -280,10 +411,10 @@ void NtvMusicXmlWriter::Write(const NtvHostDocument &doc, const std::vector<NtvD
         common = 1024;
     const long divisions = 1024 / common;
 
-    for (size_t p = 0; p < staves.size(); ++p) {
+    for (size_t p = 0; p < parts.size(); ++p) {
         pugi::xml_node part = score.append_child("part");
         part.append_attribute("id").set_value(partIds[p].c_str());
-        const std::string where = "staff " + std::to_string(staves[p]);
+        const std::string where = PartWhere(parts[p], staves, groups);
         for (int16_t m = 1; m <= measures; ++m) {
             pugi::xml_node measure = part.append_child("measure");
             measure.append_attribute("number").set_value(m);
@@ -309,12 +440,20 @@ void NtvMusicXmlWriter::Write(const NtvHostDocument &doc, const std::vector<NtvD
                 pugi::xml_node time = attributes.append_child("time");
                 time.append_child("beats").text().set(number);
                 time.append_child("beat-type").text().set(type);
+                if (m == 1 && parts[p].count > 1)
+                    attributes.append_child("staves").text().set(static_cast<unsigned>(parts[p].count));
             }
+            // A whole-measure rest on each staff of the part, each staff after the first
+            // reached by going back to the measure's start.
             const long length = static_cast<long>(beats) * duration / common;
-            if (length > 0) {
+            for (size_t staff = 1; length > 0 && staff <= parts[p].count; ++staff) {
+                if (staff > 1)
+                    measure.append_child("backup").append_child("duration").text().set(length);
                 pugi::xml_node note = measure.append_child("note");
                 note.append_child("rest").append_attribute("measure").set_value("yes");
                 note.append_child("duration").text().set(length);
+                if (parts[p].count > 1)
+                    note.append_child("staff").text().set(static_cast<unsigned>(staff));
             }
         }
     }

@@ -1,6 +1,8 @@
 /*
  * Writes a host document as MusicXML (score-partwise): the staves of list 0 as parts
- * with their names, the groups of list 0 as part groups, the measures with their time
+ * with their names (unnamed staves under a group of their own, as the host shows a
+ * piano, as one part of that many staves with the group's names), the other groups of
+ * list 0 as part groups, the measures with their time
  * signatures and a whole-measure rest each, and the systems as the host draws them.
  *
  * Every system starts with print new-system="yes". A system after the first on which

@@ -3,6 +3,7 @@
 // later system exported and loaded by the notation engine of the corpus; refusals of
 // damaged files. Native builds only: the Windows program has no MusicXML.
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
@@ -48,10 +49,13 @@ std::vector<std::string> CorpusFiles()
 
 struct Part {
     std::string id, full, abbrev; /* as the host holds them: flat and sharp as tags, hidden as empty */
+    int staves = 1;
 };
 struct Read {
     std::vector<Part> parts;
-    std::vector<std::pair<int, int>> groups; /* first and last part, from 1, in start order */
+    /* first and last staff, from 1, in start order: the part groups, and the group of each
+     * part of several staves (after the part groups that start with it) */
+    std::vector<std::pair<int, int>> groups;
     int measures = 0;
     std::vector<int> starts; /* measures that start a system after the first */
     /* part id -> measure -> the texts of its part-abbreviation-display */
@@ -87,21 +91,37 @@ Read ReadMusicXml(const std::string &path)
     pugi::xml_document doc;
     EXPECT_TRUE(doc.load_file(path.c_str())) << path;
     const pugi::xml_node score = doc.child("score-partwise");
+    std::map<std::string, int> staves; /* part id -> its staves */
+    for (const pugi::xml_node &part : score.children("part"))
+        if (const pugi::xml_node n = part.child("measure").child("attributes").child("staves"))
+            staves[part.attribute("id").value()] = n.text().as_int();
+    // Groups over parts (from 1) first; a part's own group is marked by a negative first.
+    std::vector<std::pair<int, int>> overParts;
     std::map<std::string, int> open;
     for (const pugi::xml_node &node : score.child("part-list").children()) {
         const std::string name = node.name();
         if (name == "score-part") {
             r.parts.push_back({node.attribute("id").value(), NameOf(node.child("part-name")),
-                               NameOf(node.child("part-abbreviation"))});
+                               NameOf(node.child("part-abbreviation")), std::max(1, staves[node.attribute("id").value()])});
+            if (r.parts.back().staves > 1)
+                overParts.push_back({-static_cast<int>(r.parts.size()), 0});
         } else if (name == "part-group") {
             const std::string number = node.attribute("number").as_string("1");
             if (std::string(node.attribute("type").value()) == "start") {
-                open[number] = static_cast<int>(r.groups.size());
-                r.groups.push_back({static_cast<int>(r.parts.size()) + 1, 0});
+                open[number] = static_cast<int>(overParts.size());
+                overParts.push_back({static_cast<int>(r.parts.size()) + 1, 0});
             } else {
-                r.groups[static_cast<size_t>(open[number])].second = static_cast<int>(r.parts.size());
+                overParts[static_cast<size_t>(open[number])].second = static_cast<int>(r.parts.size());
             }
         }
+    }
+    std::vector<int> firstStaff(1, 1);
+    for (const Part &p : r.parts)
+        firstStaff.push_back(firstStaff.back() + p.staves);
+    for (const auto &[first, last] : overParts) {
+        const int part = first < 0 ? -first : first;
+        r.groups.push_back({firstStaff[static_cast<size_t>(part - 1)],
+                            firstStaff[static_cast<size_t>(first < 0 ? part : last)] - 1});
     }
     std::set<int> starts;
     for (const pugi::xml_node &part : score.children("part")) {
@@ -179,16 +199,27 @@ TEST_F(MusicXml, EveryCorpusScoreImportsWithItsPartsNamesGroupsAndSystems)
         const Read expected = ReadMusicXml(file);
         const json score = Import(file, "score.json");
         ASSERT_TRUE(score.is_object());
-        ASSERT_EQ(score["staves"].size(), expected.parts.size());
-        for (size_t i = 0; i < expected.parts.size(); ++i) {
-            EXPECT_EQ(score["staves"][i]["id"], i + 1);
-            EXPECT_EQ(score["staves"][i]["full"], expected.parts[i].full);
-            EXPECT_EQ(score["staves"][i]["abbrev"], expected.parts[i].abbrev);
+        // A part of several staves is that many unnamed staves under a group of its names.
+        json staves = json::array(), partGroups = json::array();
+        for (const Part &part : expected.parts) {
+            for (int k = 0; k < part.staves; ++k)
+                staves.push_back({{"id", staves.size() + 1},
+                                  {"full", part.staves > 1 ? "" : part.full},
+                                  {"abbrev", part.staves > 1 ? "" : part.abbrev}});
+            if (part.staves > 1)
+                partGroups.push_back({{"last", staves.size()}, {"full", part.full}, {"abbrev", part.abbrev}});
         }
+        EXPECT_EQ(score["staves"], staves);
         std::vector<std::pair<int, int>> groups;
-        for (const json &g : score.value("groups", json::array()))
+        json named = json::array();
+        for (const json &g : score.value("groups", json::array())) {
             groups.push_back({g["first"].get<int>(), g["last"].get<int>()});
+            for (const json &p : partGroups)
+                if (p["last"] == g["last"] && p["full"] == g["full"] && p["abbrev"] == g["abbrev"])
+                    named.push_back(p);
+        }
         EXPECT_EQ(groups, expected.groups);
+        EXPECT_EQ(named.size(), partGroups.size()) << "each part of several staves has a group of its names";
         EXPECT_EQ(score["measures"], std::max(expected.measures, 1));
         if (expected.starts.empty()) {
             EXPECT_FALSE(score.contains("systems")) << "a file without system starts is laid out by the rule";
@@ -343,6 +374,41 @@ TEST_F(MusicXml, NamesCarryFontSizeAndSignsAndWarnOfTheRest)
     EXPECT_EQ(again["groups"], score["groups"]);
 }
 
+/* Names the file does not spell as it says, or spells with entities of a document type
+ * that is not read: each is carried as the host can hold it, and the warning says what
+ * is wrong and where. */
+TEST_F(MusicXml, NamesNotSpelledAsDeclaredAreReportedWithTheirPlace)
+{
+    NEEDS_MUSICXML();
+    struct Case {
+        const char *name;
+        std::string text; /* the part-name as written */
+        const char *carried;
+        std::string says;
+        const char *never; /* what the warning must not hold */
+    };
+    const std::vector<Case> cases = {
+        {"Latin-1 in a UTF-8 file", "Fl\xFBte \xE0 bec", "Fl?te ? bec",
+         "part A: the name is not UTF-8 (byte 0xFB at byte 3 of the name, after \"Fl\")", "\xFB"},
+        {"a truncated sequence", "Oboe \xE2\x99", "Oboe ??", "part A: the name is not UTF-8 (byte 0xE2 at byte 6", "code page"},
+        {"an overlong form", "Horn \xC0\xAF", "Horn ??", "part A: the name is not UTF-8 (byte 0xC0 at byte 6", "code page"},
+        {"an entity of the document type", "Violin &solo; &amp;c. &#x31;", "Violin &solo; &c. 1",
+         "part A: the entity &solo; in part-name is not expanded", "entity &amp;"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        NtvE2E::WriteText(Path("n.musicxml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"4.0\">\n"
+                                              "<part-list>\n<score-part id=\"A\"><part-name>" + k.text +
+                                                  "</part-name></score-part>\n</part-list>\n"
+                                                  "<part id=\"A\"><measure number=\"1\"/></part>\n</score-partwise>\n");
+        const NtvE2E::RunResult run = RunProgram({"import", Path("n.musicxml"), "--out", Path("n.json")});
+        ASSERT_EQ(run.status, 0) << run;
+        EXPECT_EQ(NtvE2E::ReadJson(Path("n.json"))["staves"][0]["full"], k.carried);
+        EXPECT_NE(run.err.find("n.musicxml:4:1: " + k.says), std::string::npos) << run;
+        EXPECT_EQ(run.err.find(k.never), std::string::npos) << run;
+    }
+}
+
 /* ---- damaged files ---------------------------------------------------------------- */
 
 /* A zip container of these entries (name, bytes). */
@@ -369,6 +435,15 @@ std::string Zip(const std::vector<std::pair<std::string, std::string>> &entries)
     zip_source_free(buffer);
     zip_error_fini(&error);
     return out;
+}
+
+/* zip with the uncompressed size of its first central directory entry set to size. */
+std::string WithCentralSize(std::string zip, uint32_t size)
+{
+    const size_t at = zip.find("PK\x01\x02");
+    for (int i = 0; i < 4; ++i)
+        zip[at + 24 + static_cast<size_t>(i)] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    return zip;
 }
 
 const char *const kSmall = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -423,6 +498,10 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"Truncated", "t.musicxml", std::string(kSmall).substr(0, 150), {"t.musicxml:4:", "not XML", "truncated"}},
         Damage{"NotAScore", "h.musicxml", "<html><body/></html>", {"h.musicxml:1:1:", "not a MusicXML score"}},
         Damage{"ZipWithoutScore", "z.mxl", Zip({{"readme.txt", "hello"}}), {"z.mxl", "a zip container without a score"}},
+        Damage{"ZipWithTwoScoresAndNoContainer", "two.mxl", Zip({{"a.musicxml", kSmall}, {"notes.txt", "hi"}, {"b/c.xml", kSmall}}),
+               {"two.mxl", "two scores, a.musicxml and b/c.xml"}},
+        Damage{"EntryClaimsMoreThanIsRead", "big.mxl", WithCentralSize(Zip({{"score.musicxml", kSmall}}), 0xC0000000u),
+               {"big.mxl/score.musicxml", "the entry unpacks to 3221225472 bytes, more than the 1073741824 read"}},
         Damage{"ContainerNamesMissingScore", "c.mxl",
                Zip({{"META-INF/container.xml", "<container><rootfiles><rootfile full-path=\"s.xml\"/></rootfiles></container>"}}),
                {"c.mxl", "s.xml", "does not hold"}},
@@ -435,13 +514,97 @@ INSTANTIATE_TEST_SUITE_P(
                {"m.musicxml:5:", "part-list names part P2, which the score does not hold"}},
         Damage{"PartNotInPartList", "n.musicxml", Replace(kSmall, "</score-partwise>", "<part id=\"P9\"/></score-partwise>"),
                {"n.musicxml:7:", "part P9 is not in the part-list"}},
-        Damage{"GroupNeverStops", "g.musicxml", Replace(kSmall, "<part-list>", "<part-list><part-group type=\"start\" number=\"3\"/>"),
-               {"g.musicxml:3:", "part-group 3 starts here and never stops"}},
+        Damage{"PartWithoutId", "i.musicxml", Replace(kSmall, "<part id=\"P1\">", "<part>"),
+               {"i.musicxml:6:", "a part without an id"}},
+        Damage{"MoreStavesThanTheHostHolds", "s.musicxml",
+               Replace(Replace(Replace(kSmall, "</part-list>", "<score-part id=\"P2\"><part-name>Organ</part-name></score-part></part-list>"),
+                               "<measure number=\"1\"/>", "<measure number=\"1\"><attributes><staves>32767</staves></attributes></measure>"),
+                       "</score-partwise>", "<part id=\"P2\"><measure/></part></score-partwise>"),
+               {"s.musicxml:5:", "part P2: more staves than the host's 32767"}},
         Damage{"PartsOfUnequalLength", "u.musicxml",
                Replace(Replace(kSmall, "</part-list>", "<score-part id=\"P2\"><part-name>Oboe</part-name></score-part></part-list>"),
                        "</score-partwise>", "<part id=\"P2\"><measure/><measure/></part></score-partwise>"),
                {"u.musicxml:7:", "part P2 has 2 measures where part P1 has 1"}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+/* Part groups that are not closed as they should be: each is mended as a reader of the
+ * file would take it, with a warning that says where, and the score is read. */
+TEST_F(MusicXml, UnbalancedPartGroupsAreMendedWithAWarning)
+{
+    NEEDS_MUSICXML();
+    struct Case {
+        const char *name;
+        std::string list; /* the part-list's children; parts A, B, C */
+        const char *groups;
+        std::vector<std::string> says;
+    };
+    const auto part = [](const char *id) {
+        return std::string("<score-part id=\"") + id + "\"><part-name>" + id + "</part-name></score-part>\n";
+    };
+    const std::string a = part("A"), b = part("B"), c = part("C");
+    const std::string start = "<part-group type=\"start\"/>\n", stop = "<part-group type=\"stop\"/>\n";
+    const std::vector<Case> cases = {
+        {"start without stop (an unnamed brace)", a + start + b + c, R"([{"first":2,"last":3,"full":"","abbrev":""}])",
+         {"p.musicxml:5:1: part-group 1 starts here and never stops; it is closed at the end of the part-list"}},
+        {"stop without start", a + stop + b + c, "null",
+         {"p.musicxml:5:1: part-group 1 stops without having started; the stop is ignored"}},
+        {"start while open", start + a + start + b + c + stop, R"([{"first":1,"last":1,"full":"","abbrev":""},
+                                                                    {"first":2,"last":3,"full":"","abbrev":""}])",
+         {"p.musicxml:6:1: part-group 1 starts again before it stops (started at "}},
+        {"two left open, reported in order", start + a + "<part-group type=\"start\" number=\"2\"/>" + b + c,
+         R"([{"first":1,"last":3,"full":"","abbrev":""}, {"first":2,"last":3,"full":"","abbrev":""}])",
+         {"p.musicxml:4:1: part-group 1 starts here and never stops", "p.musicxml:6:1: part-group 2 starts here and never stops"}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string file = "<?xml version=\"1.0\"?>\n<score-partwise version=\"4.0\">\n<part-list>\n" + k.list + "</part-list>\n";
+        for (const char *id : {"A", "B", "C"})
+            file += std::string("<part id=\"") + id + "\"><measure number=\"1\"/></part>\n";
+        NtvE2E::WriteText(Path("p.musicxml"), file + "</score-partwise>\n");
+        const NtvE2E::RunResult run = RunProgram({"import", Path("p.musicxml"), "--out", Path("p.json")});
+        ASSERT_EQ(run.status, 0) << run;
+        EXPECT_EQ(NtvE2E::ReadJson(Path("p.json")).value("groups", json()), json::parse(k.groups));
+        for (const std::string &text : k.says)
+            EXPECT_NE(run.err.find("warning: " + Path("") + text), std::string::npos) << text << "\n" << run;
+    }
+}
+
+/* A part list written on one line, each part with a warning: every place is found in
+ * time that does not grow with the line's length (finding each by counting from the
+ * line's start takes minutes here), and the column counts characters, not bytes. */
+TEST_F(MusicXml, PlacesOnOneLongLineAreFoundFast)
+{
+    NEEDS_MUSICXML();
+    constexpr int kParts = 20000;
+    std::string list, parts;
+    for (int i = 1; i <= kParts; ++i) {
+        const std::string id = "P" + std::to_string(i);
+        list += "<score-part id=\"" + id + "\"><part-name>Fl\u00fbte " + id + "</part-name>"
+                "<part-abbreviation font-weight=\"bold\">Fl.</part-abbreviation></score-part>";
+        parts += "<part id=\"" + id + "\"><measure number=\"1\"/></part>";
+    }
+    const std::string file = "<?xml version=\"1.0\"?><score-partwise version=\"4.0\"><part-list>" + list + "</part-list>" +
+                             parts + "</score-partwise>\n";
+    NtvE2E::WriteText(Path("line.musicxml"), file);
+    const auto began = std::chrono::steady_clock::now();
+    const NtvE2E::RunResult run = RunProgram({"import", Path("line.musicxml"), "--out", Path("line.json")});
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    ASSERT_EQ(run.status, 0) << run.command << "\n" << run.err.substr(0, 2000);
+    EXPECT_LT(seconds, 60.0);
+    size_t warnings = 0;
+    for (size_t at = run.err.find("font-weight"); at != std::string::npos; at = run.err.find("font-weight", at + 1))
+        ++warnings;
+    EXPECT_EQ(warnings, static_cast<size_t>(kParts));
+    // The last part's place: characters (one "\u00fb" is two bytes) before its '<', plus one.
+    const std::string last = "<score-part id=\"P" + std::to_string(kParts) + "\"";
+    const size_t byte = file.find(last);
+    size_t column = 1;
+    for (size_t i = 0; i < byte; ++i)
+        column += (static_cast<unsigned char>(file[i]) & 0xC0) != 0x80;
+    EXPECT_NE(run.err.find("line.musicxml:1:" + std::to_string(column) + ": part P" + std::to_string(kParts) + ":"),
+              std::string::npos)
+        << column;
+}
 
 /* A valid container is read through its container file. */
 TEST_F(MusicXml, CompressedScoreIsReadThroughItsContainer)
@@ -454,6 +617,14 @@ TEST_F(MusicXml, CompressedScoreIsReadThroughItsContainer)
                            {"music/s.xml", kSmall}}));
     const json score = Import(Path("s.mxl"), "s.json");
     EXPECT_EQ(score["staves"], json::parse(R"([{"id":1,"full":"Flute","abbrev":""}])"));
+
+    // A container whose local header disagrees with its central directory (here in the
+    // time written), as some writers make them: unzip tools read it, and so does import.
+    std::string loose = Zip({{"score.musicxml", kSmall}});
+    ASSERT_EQ(loose.compare(0, 4, "PK\x03\x04", 4), 0);
+    loose[10] = static_cast<char>(loose[10] ^ 0x21);
+    NtvE2E::WriteText(Path("loose.mxl"), loose);
+    EXPECT_EQ(Import(Path("loose.mxl"), "loose.json")["staves"], score["staves"]);
 
     // A container the notation engine wrote holds the same score as its plain file.
     const std::string engine = kCorpus + "/mxl/02-Symphony_Orchestra.mxl";
@@ -474,6 +645,77 @@ TEST_F(MusicXml, RunWritesItsMusicXmlOnlyWithItsOtherOutputs)
     const NtvE2E::RunResult run = RunProgram({"run", Path("s.json"), "--select", "5", "--musicxml", Path("s.musicxml")});
     EXPECT_EQ(run.status, 0) << run;
     EXPECT_EQ(ReadMusicXml(Path("s.musicxml")).displays["P1"], (std::map<int, std::string>{{5, "Flute"}}));
+}
+
+/* Line breaks in names read back as written: a carriage return, which an XML reader
+ * turns into a line feed where it stands as it is, goes out as a character reference. */
+TEST_F(MusicXml, LineBreaksInNamesReadBackTheSame)
+{
+    NEEDS_MUSICXML();
+    const json staves = json::parse(R"([{"id": 1, "full": "Violin\r\nI", "abbrev": "Vl.\rI"},
+                                        {"id": 2, "full": "Viola\nII", "abbrev": "Va.\tII"}])");
+    json score = json::parse(R"({"measures": 4})");
+    score["staves"] = staves;
+    score["groups"] = json::parse(R"([{"first": 1, "last": 2, "full": "Strings\r", "abbrev": "Str."}])");
+    NtvE2E::WriteText(Path("cr.json"), score.dump());
+    const NtvE2E::RunResult exported = RunProgram({"export", Path("cr.json"), "--musicxml", Path("cr.musicxml")});
+    ASSERT_EQ(exported.status, 0) << exported;
+    const json again = Import(Path("cr.musicxml"), "again.json");
+    EXPECT_EQ(again["staves"], staves);
+    EXPECT_EQ(again["groups"][0]["full"], "Strings\r");
+}
+
+/* A part of several staves (a piano, a harp) is that many staves without names under a
+ * group of the part's names, as the host shows it; a pick draws that group's full name,
+ * and the export makes it one part of that many staves again, its names shown there. */
+TEST_F(MusicXml, APartOfSeveralStavesIsAGroupOfItsStavesAndExportsAsOnePart)
+{
+    NEEDS_MUSICXML();
+    std::string measures;
+    for (int m = 2; m <= 12; ++m)
+        measures += "<measure number=\"" + std::to_string(m) + "\"/>";
+    const auto part = [&](const char *id, const char *first) {
+        return std::string("<part id=\"") + id + "\"><measure number=\"1\">" + first + "</measure>" + measures + "</part>\n";
+    };
+    NtvE2E::WriteText(Path("piano.musicxml"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<score-partwise version="4.0">
+<part-list>
+<part-group type="start" number="1"/>
+<score-part id="V"><part-name>Violin</part-name><part-abbreviation>Vl.</part-abbreviation></score-part>
+<score-part id="K"><part-name>Piano</part-name><part-abbreviation>Pno.</part-abbreviation></score-part>
+<part-group type="stop" number="1"/>
+<score-part id="H"><part-name>Harp</part-name><part-abbreviation>Hp.</part-abbreviation></score-part>
+</part-list>
+)" + part("V", "") + part("K", "<attributes><staves>2</staves></attributes>") +
+                                                  part("H", "<attributes><staves>3</staves></attributes>") +
+                                                  "</score-partwise>\n");
+    const json score = Import(Path("piano.musicxml"), "piano.json");
+    EXPECT_EQ(score["staves"], json::parse(R"([{"id":1,"full":"Violin","abbrev":"Vl."}, {"id":2,"full":"","abbrev":""},
+        {"id":3,"full":"","abbrev":""}, {"id":4,"full":"","abbrev":""}, {"id":5,"full":"","abbrev":""},
+        {"id":6,"full":"","abbrev":""}])"));
+    EXPECT_EQ(score["groups"], json::parse(R"([{"first":1,"last":3,"full":"","abbrev":""},
+        {"first":2,"last":3,"full":"Piano","abbrev":"Pno."}, {"first":4,"last":6,"full":"Harp","abbrev":"Hp."}])"));
+
+    for (const char *version : {"0x11000000", "0x0C000000"}) {
+        SCOPED_TRACE(version);
+        const NtvE2E::RunResult run = RunProgram({"run", Path("piano.json"), "--host-version", version, "--select", "5",
+                                                  "--musicxml", Path("picked.musicxml")});
+        ASSERT_EQ(run.status, 0) << run;
+        Read picked = ReadMusicXml(Path("picked.musicxml"));
+        ASSERT_EQ(picked.parts.size(), 3u);
+        EXPECT_EQ(picked.parts[1].full, "Piano");
+        EXPECT_EQ(picked.parts[2].staves, 3);
+        EXPECT_EQ(picked.groups, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {4, 6}}));
+        using Shown = std::map<int, std::string>;
+        EXPECT_EQ(picked.displays["P1"], (Shown{{5, "Violin"}, {9, "Vl."}}));
+        EXPECT_EQ(picked.displays["P2"], (Shown{{5, "Piano"}, {9, "Pno."}}));
+        EXPECT_EQ(picked.displays["P3"], (Shown{{5, "Harp"}, {9, "Hp."}}));
+        EXPECT_EQ(run.err.find("group names"), std::string::npos) << "a part's group name is shown in the file\n" << run;
+        const json again = Import(Path("picked.musicxml"), "again.json");
+        EXPECT_EQ(again["staves"], score["staves"]);
+        EXPECT_EQ(again["groups"], score["groups"]);
+        EXPECT_EQ(again["fullNameMeasures"], json::parse("[5]"));
+    }
 }
 
 /* Groups that share a first part, nest and cross come back in their order and spans. */

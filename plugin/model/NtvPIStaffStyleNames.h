@@ -5,6 +5,11 @@
  * of many staves walks the styles once instead of once per staff. Only names that begin
  * with the prefix given at construction are kept (a command looks up the names it gives
  * its own styles); a name without it is looked up by a walk over every style.
+ *
+ * The rule for its user: the index is read once and never again, so every change of the
+ * styles that the user makes while it holds one must be told to it at once: `Add` after a
+ * style is created or renamed, `Remove` after one is deleted (before the next
+ * `ForEachNamed`). A change not told makes lookups miss or visit a stale style.
  */
 #ifndef NTV_PLUGIN_MODEL_NTVPISTAFFSTYLENAMES_H
 #define NTV_PLUGIN_MODEL_NTVPISTAFFSTYLENAMES_H

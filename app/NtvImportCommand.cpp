@@ -9,6 +9,16 @@
 #include "host/NtvScoreFile.h"
 #include "sdk/NtvVersion.h"
 
+namespace {
+
+/* "1 part", "3 parts". */
+std::string Counted(size_t count, const std::string &noun)
+{
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+} // namespace
+
 int NtvImportCommand::Run(NtvAppArgs &args)
 {
     std::string input, out;
@@ -35,17 +45,18 @@ int NtvImportCommand::Run(NtvAppArgs &args)
         std::fprintf(stderr, "notavia: warning: %s\n", warning.c_str());
     if (out.empty()) {
         std::fputs(text.c_str(), stdout);
-        std::fflush(stdout);
         return 0;
     }
     NtvOutputFiles files;
+    files.Input(input, "MusicXML");
     files.Add(out, text, "score");
+    const std::string systems = score.m_systemStarts.empty() ? "systems by the layout rule"
+                                                             : Counted(score.m_systemStarts.size(), "system");
+    std::printf("%s: %s, %s, %s, %s into %s\n", input.c_str(), Counted(score.m_parts.size(), "part").c_str(),
+                Counted(score.m_times.size(), "measure").c_str(), Counted(score.m_groups.size(), "group").c_str(),
+                systems.c_str(), out.c_str());
+    // The line is said before the file is put in place, which happens only when it arrived.
+    NtvOutputFiles::CheckStandardOutput();
     files.Commit();
-    std::printf("%s: %zu parts, %zu measures, %zu groups, %s into %s\n", input.c_str(), score.m_parts.size(),
-                score.m_times.size(), score.m_groups.size(),
-                score.m_systemStarts.empty() ? "systems by the layout rule"
-                                             : (std::to_string(score.m_systemStarts.size()) + " systems").c_str(),
-                out.c_str());
-    std::fflush(stdout);
     return 0;
 }

@@ -68,8 +68,8 @@ TEST_F(NtvOutputFilesTest, AFailedOutputLeavesEveryTargetAsItWas) {
     fs::create_directory(Path("report.txt"));
     NtvOutputFiles outputs;
     outputs.Add(Path("score.json"), "new score", "score");
-    outputs.Add(Path("report.txt"), "report", "report");
     try {
+        outputs.Add(Path("report.txt"), "report", "report");
         outputs.Commit();
         ADD_FAILURE() << "a directory was replaced";
     } catch (const NtvAppError &error) {

@@ -98,15 +98,15 @@ protected:
         return outcome;
     }
 
-    /* The score as loaded, saved by a pick that stops before touching it (a saved
-     * setting that does not exist). */
+    /* The score as loaded, saved by a pick whose edit is cancelled (at measure 1, whose
+     * system shows the full names already). */
     json Unchanged(const std::vector<std::string> &version = {}, const std::string &score = "score.json")
     {
-        std::vector<std::string> args = {"--menu", "7"};
+        std::vector<std::string> args = {"--select", "1"};
         args.insert(args.end(), version.begin(), version.end());
         Outcome o = Pick(args, score);
         EXPECT_EQ(o.report["result"], 0) << o.run;
-        EXPECT_EQ(o.report["edit"]["state"], "none") << o.run;
+        EXPECT_EQ(o.report["edit"]["state"], "cancelled") << o.run;
         return o.score;
     }
 };

@@ -178,14 +178,16 @@ NtvOutputFiles::Output &NtvOutputFiles::Stage(const std::string &path, const std
             throw NtvAppError("the " + what + " file " + path + " is also the " + staged.what + " file", 2);
         }
     }
-    if (overInput == OverInput::Refuse) {
-        for (const auto &[input, inputWhat] : m_inputs) {
-            std::error_code ignored;
-            if (fs::equivalent(fs::path(path), fs::path(input), ignored)) {
-                throw NtvAppError("the " + what + " file " + path + " is the " + inputWhat +
-                                      " file this run reads; it would be replaced: name another file",
-                                  2);
-            }
+    for (const auto &[input, inputWhat] : m_inputs) {
+        // An output may replace an input only of its own kind: the saved score the score.
+        if (overInput == OverInput::Replace && inputWhat == what) {
+            continue;
+        }
+        std::error_code ignored;
+        if (fs::equivalent(fs::path(path), fs::path(input), ignored)) {
+            throw NtvAppError("the " + what + " file " + path + " is the " + inputWhat +
+                                  " file this run reads; it would be replaced: name another file",
+                              2);
         }
     }
     output.target = target.string();

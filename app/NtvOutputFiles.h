@@ -25,11 +25,13 @@ public:
     NtvOutputFiles(const NtvOutputFiles &) = delete;
     NtvOutputFiles &operator=(const NtvOutputFiles &) = delete;
 
-    /** Whether an output may name one of the run's inputs (a pick's saved score may). */
+    /** Whether an output may replace an input of its own kind (a pick's saved score the
+     *  score it read); no output may replace an input of another kind. */
     enum class OverInput { Refuse, Replace };
 
     /** Names an input file of the run (what: "score", "registry"), which no output may
-     *  replace unless staged with OverInput::Replace. A missing file is no input. */
+     *  replace unless it is of the same kind and staged with OverInput::Replace. A missing
+     *  file is no input. */
     void Input(const std::string &path, const std::string &what);
     /** Stages bytes for path; what names it in messages ("score", "report", "picture",
      *  "registry", "MusicXML"). Throws NtvAppError (status 2) for an empty path, a path

@@ -173,11 +173,6 @@ NtvOutputFiles::Output &NtvOutputFiles::Stage(const std::string &path, const std
     if (error) {
         target = fs::path(path);
     }
-    for (const Output &staged : m_outputs) {
-        if (!staged.direct && staged.target == target.string()) {
-            throw NtvAppError("the " + what + " file " + path + " is also the " + staged.what + " file", 2);
-        }
-    }
     for (const auto &[input, inputWhat] : m_inputs) {
         // An output may replace an input only of its own kind: the saved score the score.
         if (overInput == OverInput::Replace && inputWhat == what) {
@@ -188,6 +183,11 @@ NtvOutputFiles::Output &NtvOutputFiles::Stage(const std::string &path, const std
             throw NtvAppError("the " + what + " file " + path + " is the " + inputWhat +
                                   " file this run reads; it would be replaced: name another file",
                               2);
+        }
+    }
+    for (const Output &staged : m_outputs) {
+        if (!staged.direct && staged.target == target.string()) {
+            throw NtvAppError("the " + what + " file " + path + " is also the " + staged.what + " file", 2);
         }
     }
     output.target = target.string();
@@ -386,8 +386,9 @@ void NtvOutputFiles::WriteDirect(Output &output) {
 }
 
 void NtvOutputFiles::CheckStandardOutput() {
-    std::cout.flush();
+    // The C++ stream flushes through the C one, so the first flush meets the error.
     errno = 0;
+    std::cout.flush();
     const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout;
     if (failed) {
         const int error = errno;

@@ -5,6 +5,7 @@
 #include "app/NtvAppError.h"
 #include "app/musicxml/NtvMusicXmlReader.h"
 #include "app/NtvOutputFiles.h"
+#include "app/NtvProgress.h"
 #include "host/NtvHost.h"
 #include "host/NtvScoreFile.h"
 #include "sdk/NtvVersion.h"
@@ -34,19 +35,24 @@ int NtvImportCommand::Run(NtvAppArgs &args)
     if (input.empty())
         throw NtvAppError("import needs a MusicXML file: notavia import SCORE.musicxml|SCORE.mxl [--out FILE]", 2);
 
+    NtvProgress progress("import");
+    progress.Stage("reading " + input);
     const NtvMusicXmlScore score = NtvMusicXmlReader::ReadFile(input);
+    progress.Stage("opening the score in the host");
     const std::string text = score.ToJson().dump(2) + "\n";
     // The score must open in the host before it is written.
     std::string error;
     if (!NtvScoreFile::LoadText(NtvHost::Get(), text, input, NTV_HOST_DEFAULT_VERSION, error))
         throw NtvAppError(input + ": the host cannot open the score read from it: " + error, 2);
 
+    progress.Clear();
     for (const std::string &warning : score.m_warnings)
         std::fprintf(stderr, "notavia: warning: %s\n", warning.c_str());
     if (out.empty()) {
         std::fputs(text.c_str(), stdout);
         return 0;
     }
+    progress.Stage("writing " + out);
     NtvOutputFiles files;
     files.Input(input, "MusicXML");
     files.Add(out, text, "score");
@@ -56,6 +62,7 @@ int NtvImportCommand::Run(NtvAppArgs &args)
                 Counted(score.m_times.size(), "measure").c_str(), Counted(score.m_groups.size(), "group").c_str(),
                 systems.c_str(), out.c_str());
     // The line is said before the file is put in place, which happens only when it arrived.
+    progress.Clear();
     NtvOutputFiles::CheckStandardOutput();
     files.Commit();
     return 0;

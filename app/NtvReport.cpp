@@ -135,7 +135,8 @@ json NtvReport::Head(uint32_t hostVersion, const NtvPickSeries &series, const st
     return report;
 }
 
-void NtvReport::Write(std::ostream &out, json head, const NtvHostDocument &document, bool pageViewOfScore)
+void NtvReport::Write(std::ostream &out, json head, const NtvHostDocument &document, bool pageViewOfScore,
+                      const std::function<void(int16_t)> &written)
 {
     // The keys are sorted and "systems" comes last, so its empty array ends the text and
     // the systems are written in its place, each indented as dump(2) indents it there.
@@ -154,6 +155,8 @@ void NtvReport::Write(std::ostream &out, json head, const NtvHostDocument &docum
             out.write(element.data() + from, static_cast<std::streamsize>(newline + 1 - from)) << "    ";
         out.write(element.data() + from, static_cast<std::streamsize>(element.size() - from));
         any = true;
+        if (written)
+            written(s.number);
         return static_cast<bool>(out);
     });
     out << (any ? "\n  ]\n}\n" : "[]\n}\n");

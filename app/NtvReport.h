@@ -22,6 +22,7 @@
 #ifndef NTV_APP_NTVREPORT_H
 #define NTV_APP_NTVREPORT_H
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -42,8 +43,10 @@ public:
     static nlohmann::json Head(uint32_t hostVersion, const NtvPickSeries &series,
                                const std::vector<NtvHostRegion> &selections);
     /* Writes the report head with every system of document in place of its empty systems,
-     * a system at a time, as head.dump(2) would write them all. */
-    static void Write(std::ostream &out, nlohmann::json head, const NtvHostDocument &document, bool pageViewOfScore);
+     * a system at a time, as head.dump(2) would write them all; written is told the number
+     * of each system written. */
+    static void Write(std::ostream &out, nlohmann::json head, const NtvHostDocument &document, bool pageViewOfScore,
+                      const std::function<void(int16_t)> &written = {});
     /* The systems part alone. */
     static nlohmann::json Systems(const std::vector<NtvDrawnSystem> &systems);
     /* A few lines for the terminal: menu, pick, questions, alerts, edit, and one line

@@ -10,6 +10,7 @@
 #endif
 #include "app/NtvOutputFiles.h"
 #include "app/NtvPick.h"
+#include "app/NtvProgress.h"
 #include "app/NtvReport.h"
 #include "app/NtvSelectionSpec.h"
 #include "host/NtvDrawing.h"
@@ -138,6 +139,8 @@ int NtvRunCommand::Run(NtvAppArgs &args)
         throw NtvAppError("run needs a score file: notavia run SCORE [options] (notavia help run)", 2);
     NtvPick::CheckOptions(options);
 
+    NtvProgress progress("run");
+    progress.Stage("opening " + score);
     NtvHost &host = NtvHost::Get();
     NtvHostDocument &document = OpenScore(host, score, options.hostVersion);
     const std::vector<std::string> selectTexts = hasSelect ? SelectionTexts(select) : std::vector<std::string>();
@@ -145,6 +148,8 @@ int NtvRunCommand::Run(NtvAppArgs &args)
     for (const std::string &text : selectTexts)
         selections.push_back(Selection(document, text));
 
+    // The question may be asked on the terminal: the line is not left under it.
+    progress.Clear();
     const NtvPickSeries series = NtvPick::RunEach(host, options, selections);
     // What a run says is its log; with --render the picture is the product on standard
     // output, and nothing may come before it there.
@@ -157,20 +162,30 @@ int NtvRunCommand::Run(NtvAppArgs &args)
     NtvOutputFiles outputs;
     outputs.Input(score, "score");
     outputs.Input(options.registry, "registry");
-    if (!out.empty())
+    if (!out.empty()) {
+        progress.Stage("saving the score");
         NtvScoreFile::Save(host, outputs.Open(out, "score", NtvOutputFiles::OverInput::Replace));
+    }
     if (series.registryText)
         outputs.Add(options.registry, *series.registryText, "registry", NtvOutputFiles::OverInput::Replace);
     const bool pageViewOfScore = host.PageView() && host.PartId() <= 0;
-    if (!report.empty())
+    if (!report.empty()) {
+        progress.Stage("writing the report, system by system");
+        const size_t systems = static_cast<size_t>(document.SystemCount());
         NtvReport::Write(outputs.Open(report, "report"), NtvReport::Head(options.hostVersion, series, selections),
-                         document, pageViewOfScore);
-    if (!svg.empty())
+                         document, pageViewOfScore,
+                         [&](int16_t number) { progress.Step(static_cast<size_t>(number), systems); });
+    }
+    if (!svg.empty()) {
+        progress.Stage("drawing the picture");
         NtvDrawing::Svg(document, pageViewOfScore, score, outputs.Open(svg, "picture"));
+    }
 #ifdef NTV_WITH_MUSICXML
     if (!musicxml.empty())
         NtvExportCommand::Stage(outputs, musicxml, host, document);
 #endif
+    // The listing or picture may go to the terminal the line is on.
+    progress.Clear();
     if (render == "text") {
         NtvDrawing::ForEachSystem(document, pageViewOfScore, [](const NtvDrawnSystem &s) {
             NtvDrawing::Text(s, std::cout);
@@ -182,5 +197,6 @@ int NtvRunCommand::Run(NtvAppArgs &args)
     // The files are put in place only when standard output took everything.
     NtvOutputFiles::CheckStandardOutput();
     outputs.Commit();
+    progress.Clear();
     return series.Changed() ? NtvAppError::kDone : NtvAppError::kChangedNothing;
 }

@@ -103,14 +103,15 @@ TEST_F(Outputs, ATypoCannotReplaceAnInput)
 {
     NtvE2E::WriteText(Path("prefs.reg"), "Windows Registry Editor Version 5.00\r\n");
     const std::string score = Path("score.json"), dotted = Dir() + "/./score.json";
-    const std::vector<std::vector<std::string>> commands = {
+    std::vector<std::vector<std::string>> commands = {
         {"render", score, "--svg", dotted},
-        {"export", score, "--musicxml", score},
         {"run", score, "--select", "5", "--report", score},
         {"run", score, "--select", "5", "--svg", score},
         {"run", score, "--select", "5", "--registry", Path("prefs.reg"), "--report", Path("prefs.reg")},
         {"run", score, "--select", "5", "--registry", Path("prefs.reg"), "--out", Path("prefs.reg")},
     };
+    if (!UnderWine()) // the Windows program has no MusicXML
+        commands.push_back({"export", score, "--musicxml", score});
     for (const auto &args : commands) {
         const auto result = RunProgram(args);
         EXPECT_EQ(result.status, 2) << result;

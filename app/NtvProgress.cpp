@@ -1,5 +1,8 @@
 #include "app/NtvProgress.h"
 
+#include <algorithm>
+#include <utility>
+
 #if defined(_WIN32)
 #include <io.h>
 #define NTV_ISATTY(fd) _isatty(fd)
@@ -7,9 +10,6 @@
 #include <unistd.h>
 #define NTV_ISATTY(fd) isatty(fd)
 #endif
-
-#include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -20,6 +20,8 @@ constexpr std::chrono::milliseconds kInterval{100};
 NtvProgress::NtvProgress(std::string command)
     : NtvProgress(std::move(command), stderr, NTV_ISATTY(2) != 0, std::chrono::milliseconds(1000))
 {
+    if (m_terminal)
+        m_ticker = std::thread([this] { Tick(); });
 }
 
 NtvProgress::NtvProgress(std::string command, std::FILE *out, bool terminal, std::chrono::milliseconds delay)
@@ -28,23 +30,53 @@ NtvProgress::NtvProgress(std::string command, std::FILE *out, bool terminal, std
 {
 }
 
-NtvProgress::~NtvProgress() { Clear(); }
+NtvProgress::~NtvProgress()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+        Wipe();
+    }
+    m_wake.notify_all();
+    if (m_ticker.joinable())
+        m_ticker.join();
+}
 
 void NtvProgress::Stage(const std::string &what)
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_stage = what;
     m_done = m_total = 0;
+    m_paused = false;
     Show(true);
 }
 
 void NtvProgress::Step(size_t done, size_t total)
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_done = done;
     m_total = total;
     Show(false);
 }
 
 void NtvProgress::Clear()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_paused = true;
+    Wipe();
+}
+
+void NtvProgress::Tick()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_stop) {
+        m_wake.wait_for(lock, kInterval);
+        if (!m_stop)
+            Show(false);
+    }
+}
+
+void NtvProgress::Wipe()
 {
     if (m_width == 0)
         return;
@@ -55,7 +87,7 @@ void NtvProgress::Clear()
 
 void NtvProgress::Show(bool force)
 {
-    if (!m_terminal)
+    if (!m_terminal || m_paused)
         return;
     const auto now = std::chrono::steady_clock::now();
     if (now - m_start < m_delay || (!force && m_width != 0 && now - m_shownAt < kInterval))

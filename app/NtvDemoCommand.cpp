@@ -86,6 +86,8 @@ int NtvDemoCommand::Run(NtvAppArgs &args)
                                       outcome.editState + ")",
                                   OneSystem(after, middle)}}),
                 "picture");
+    // The picture is put in place only when what was said reached standard output.
+    NtvOutputFiles::CheckStandardOutput();
     outputs.Commit();
     std::printf("The picture is in %s (open it in a web browser).\n", svg.c_str());
     std::fflush(stdout);

@@ -56,6 +56,7 @@ int NtvExportCommand::Run(NtvAppArgs &args)
         return 0;
     }
     NtvOutputFiles files;
+    files.Input(score, "score");
     Stage(files, musicxml, host, document);
     files.Commit();
     return 0;

@@ -24,8 +24,10 @@ const Year kYears[] = {
 const char *const kExitStatus = "Exit status:\n"
                                 "  0  the command did its job; for run and demo: the pick changed the score\n"
                                 "  1  the pick changed nothing (the question was answered no, the first system\n"
-                                "     already shows full names, the item was disabled, the command reported a failure)\n"
+                                "     already shows full names, the item was disabled, the command reported a failure,\n"
+                                "     the pick's edit left every record as it was)\n"
                                 "  2  bad usage or bad input, including a file that cannot be read or written\n"
+                                "     (standard output too)\n"
                                 "  3  the program cannot do its job here: the module does not load or lacks an entry\n"
                                 "     point, no display for a question (Windows), the module broke the calling\n"
                                 "     convention\n";
@@ -44,12 +46,23 @@ const char *const kSelect =
     "                      SLOT@LIST takes the slot of staff list LIST; \"5\" is measure 5, every slot;\n"
     "                      \"2:1-4:2\" measures 2 to 4, slots 1 and 2. Without it the pick has no selection\n";
 
+const char *const kSeveralSelections =
+    "                      Several selections parted by commas (\"9,33,57\") are picked in turn, each\n"
+    "                      its own undo step, every question answered as --answer says; the run\n"
+    "                      changed the score when any pick did, and --undo undoes the last pick\n";
+
+const char *const kFiles =
+    "\nNo output may name a file the command reads (run's --out may name SCORE). A character\n"
+    "device named as an output (/dev/null, /dev/stdout on a terminal) is written directly,\n"
+    "where all or none cannot hold; any other file that is not a regular file is refused.\n";
+
 struct Page {
     const char *name;
     const char *summary;
     const char *usage;
     const char *options;
-    bool pick; /* the command makes a pick: exit status 1 when it changes nothing */
+    bool pick;   /* the command makes a pick: exit status 1 when it changes nothing */
+    bool module; /* the command loads the module: exit status 3 when it cannot */
 };
 
 const Page kPages[] = {
@@ -57,14 +70,15 @@ const Page kPages[] = {
      "notavia demo [--host-version V] [--svg FILE]",
      "  --svg FILE          write the picture of the system before and after to FILE (default\n"
      "                      build/notavia-demo.svg when there is a build folder, else notavia-demo.svg)\n",
-     true},
+     true, true},
     {"run", "opens a score file, picks a menu item of the module, shows and writes what happened",
-     "notavia run SCORE [--host-version V] [--select M[:SLOT][-M[:SLOT]]] [--menu N]\n"
+     "notavia run SCORE [--host-version V] [--select M[:SLOT][-M[:SLOT]][,...]] [--menu N]\n"
      "            [--answer yes|no|close] [--dont-show-again] [--shift] [--undo]\n"
      "            [--registry FILE] [--out FILE] [--report FILE] [--render text|svg] [--svg FILE]\n"
      "            [--trace] [--fault FUNCTION:K] [--missing FUNCTION] [--musicxml FILE]",
      "  SCORE               the score file (JSON, see docs/score-format.md; at most 256 MiB)\n"
-     "  --menu N            the menu item to pick, 0 (the command) and up; 1 and up are saved settings\n"
+     "  --menu N            the menu item to pick, 0 (the command) and up; 1 and up are saved settings;\n"
+     "                      an item the module does not list is refused\n"
      "  --answer A          answer the question with yes, no or close (its close box); without it\n"
 #if defined(_WIN32)
      "                      the question's own window opens and the run waits until it is answered\n"
@@ -78,7 +92,8 @@ const Page kPages[] = {
      "                      64 MiB) and are written back to it\n"
      "  --out FILE          save the score as it is at the end, changed or not (may be SCORE itself)\n"
      "  --report FILE       write the report (JSON): result, menu, edit, alerts, questions, systems\n"
-     "  --render text|svg   print what the host draws as text or as SVG\n"
+     "  --render text|svg   print what the host draws as text or as SVG; what the run says then goes\n"
+     "                      to standard error, so standard output holds the listing or picture alone\n"
      "  --svg FILE          write the SVG picture of what the host draws to FILE\n"
      "  --trace             show the module's trace lines on standard error (debug builds), to follow\n"
      "                      what it does\n"
@@ -87,32 +102,32 @@ const Page kPages[] = {
      "  --missing FUNCTION  hide the host function FUNCTION from the module, as an older host lacks it\n"
      "  --musicxml FILE     write the score as it is at the end as MusicXML, as the host draws it\n"
      "                      (native builds)\n",
-     true},
+     true, true},
     {"render", "prints what the host draws for a score file, without the module",
      "notavia render SCORE [--host-version V] [--svg FILE]",
      "  SCORE               the score file (JSON, see docs/score-format.md; at most 256 MiB)\n"
      "  --svg FILE          write the SVG picture to FILE as well\n",
-     false},
+     false, false},
     {"menu", "lists the module's menu items with their status over a built-in score",
      "notavia menu [--host-version V] [--registry FILE] [--select M[:SLOT][-M[:SLOT]]] [--report FILE]",
      "  --registry FILE     the module's settings come from FILE (Registry Editor format, at most\n"
      "                      64 MiB) and are written back to it\n"
      "  --report FILE       write the menu as JSON to FILE\n",
-     false},
+     false, true},
 #ifdef NTV_WITH_MUSICXML
     {"import", "reads a MusicXML score into a score file",
      "notavia import SCORE.musicxml|SCORE.mxl [--out FILE]",
      "  SCORE               a MusicXML score (score-partwise), plain or compressed (.mxl); see\n"
      "                      docs/musicxml.md. What the host cannot carry is listed as warnings\n"
      "  --out FILE          write the score file to FILE (default: standard output)\n",
-     false},
+     false, false},
     {"export", "writes a score file as MusicXML, as the host draws it",
      "notavia export SCORE [--host-version V] [--musicxml FILE]",
      "  SCORE               the score file (JSON, see docs/score-format.md)\n"
      "  --musicxml FILE     write the MusicXML to FILE (default: standard output)\n",
-     false},
+     false, false},
 #endif
-    {"help", "shows the help of a command", "notavia help [COMMAND]", "", false},
+    {"help", "shows the help of a command", "notavia help [COMMAND]", "", false, false},
 };
 
 const Page *Find(const std::string &name) {
@@ -159,15 +174,25 @@ std::string NtvHelp::Command(const std::string &name) {
     }
     if (Uses(*page, "--select")) {
         text += kSelect;
+        if (page->pick) {
+            text += kSeveralSelections;
+        }
     }
     text += "  --help, -h          show this help\n";
     if (page->pick) {
         text += "\nThe files a run writes are written only when all of them can be: a failed run\n"
                 "leaves every file as it was, and a replaced file keeps its mode.\n";
     }
-    text += page->pick ? std::string("\n") + kExitStatus
-                       : "\nExit status: 0 done, 2 bad usage or input (or a file that cannot be read or written),\n"
-                         "3 the program cannot do its job here (the module does not load).\n";
+    if (Uses(*page, "FILE")) {
+        text += kFiles;
+    }
+    if (page->pick) {
+        text += std::string("\n") + kExitStatus;
+    } else {
+        text += "\nExit status: 0 done, 2 bad usage or input (or a file that cannot be read or written,\n"
+                "standard output included)";
+        text += page->module ? ",\n3 the program cannot do its job here (the module does not load).\n" : ".\n";
+    }
     return text;
 }
 

@@ -101,11 +101,10 @@ int NtvMenuCommand::Run(NtvAppArgs &args) {
         std::printf("  [%d] %s (%s)\n      %s\n", entry.index, NtvCodePage::ToUtf8(entry.text).c_str(),
                     entry.enabled ? "enabled" : "disabled", NtvCodePage::ToUtf8(entry.description).c_str());
     }
-    std::fflush(stdout);
-
     NtvOutputFiles outputs;
+    outputs.Input(registry, "registry");
     if (registryText) {
-        outputs.Add(registry, *registryText, "registry");
+        outputs.Add(registry, *registryText, "registry", NtvOutputFiles::OverInput::Replace);
     }
     if (!report.empty()) {
         nlohmann::json json;
@@ -121,6 +120,7 @@ int NtvMenuCommand::Run(NtvAppArgs &args) {
         }
         outputs.Add(report, json.dump(2) + "\n", "report");
     }
+    NtvOutputFiles::CheckStandardOutput();
     outputs.Commit();
     return 0;
 }

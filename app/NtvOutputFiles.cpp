@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <system_error>
 
 #include "app/NtvAppError.h"
@@ -103,11 +104,54 @@ int Sync(int fd) {
 /* Renames from over to; answers 0 or the system's error. */
 int Replace(const std::string &from, const std::string &to) { return NtvFileNames::Replace(from, to); }
 
+using StatBuffer = NtvFileNames::Status;
+bool StatPath(const std::string &path, StatBuffer &status) { return NtvFileNames::Stat(path, status) == 0; }
+
+/* What a file of this mode is, for a refusal; null for a regular file or a character
+ * device, which can be written. */
+const char *NotRegular(unsigned mode) {
+    switch (mode & S_IFMT) {
+    case S_IFREG:
+    case S_IFCHR: return nullptr;
+    case S_IFDIR: return "a directory";
+#ifdef S_IFIFO
+    case S_IFIFO: return "a named pipe";
+#endif
+#ifdef S_IFBLK
+    case S_IFBLK: return "a block device";
+#endif
+#ifdef S_IFSOCK
+    case S_IFSOCK: return "a socket";
+#endif
+    default: return "a special file";
+    }
+}
+
 } // namespace
 
-NtvOutputFiles::Output &NtvOutputFiles::Stage(const std::string &path, const std::string &what) {
+NtvOutputFiles::Output &NtvOutputFiles::Stage(const std::string &path, const std::string &what,
+                                              OverInput overInput) {
     if (path.empty()) {
         throw NtvAppError("the " + what + " file name is empty", 2);
+    }
+    Output output;
+    output.path = path;
+    output.what = what;
+    StatBuffer status;
+    if (StatPath(path, status)) {
+        if ((status.st_mode & S_IFMT) == S_IFCHR) {
+            output.direct = true;
+        } else if (const char *kind = NotRegular(status.st_mode)) {
+            throw NtvAppError("cannot replace the " + what + " file " + path + ": it is " + kind +
+                                  ", not a regular file",
+                              2);
+        }
+    }
+    if (output.direct) {
+        // A device is neither replaced nor read as a score: it is written where it is.
+        output.target = path;
+        m_outputs.push_back(std::move(output));
+        return m_outputs.back();
     }
     // A link is followed, so that the file it names is replaced and the link stays.
     std::error_code error;
@@ -115,25 +159,51 @@ NtvOutputFiles::Output &NtvOutputFiles::Stage(const std::string &path, const std
     if (error) {
         target = NtvFileNames::Path(path);
     }
-    for (const Output &output : m_outputs) {
-        if (output.target == NtvFileNames::Name(target)) {
-            throw NtvAppError("the " + what + " file " + path + " is also the " + output.what + " file", 2);
+    for (const auto &[input, inputWhat] : m_inputs) {
+        // An output may replace an input only of its own kind: the saved score the score.
+        if (overInput == OverInput::Replace && inputWhat == what) {
+            continue;
+        }
+        std::error_code ignored;
+        if (fs::equivalent(NtvFileNames::Path(path), NtvFileNames::Path(input), ignored)) {
+            throw NtvAppError("the " + what + " file " + path + " is the " + inputWhat +
+                                  " file this run reads; it would be replaced: name another file",
+                              2);
         }
     }
-    Output output;
-    output.path = path;
+    for (const Output &staged : m_outputs) {
+        if (!staged.direct && staged.target == NtvFileNames::Name(target)) {
+            throw NtvAppError("the " + what + " file " + path + " is also the " + staged.what + " file", 2);
+        }
+    }
     output.target = NtvFileNames::Name(target);
-    output.what = what;
     m_outputs.push_back(std::move(output));
     return m_outputs.back();
 }
 
-void NtvOutputFiles::Add(const std::string &path, std::string bytes, const std::string &what) {
-    Stage(path, what).bytes = std::move(bytes);
+void NtvOutputFiles::Input(const std::string &path, const std::string &what) {
+    std::error_code error;
+    if (!path.empty() && fs::exists(NtvFileNames::Path(path), error)) {
+        m_inputs.emplace_back(path, what);
+    }
 }
 
-std::ostream &NtvOutputFiles::Open(const std::string &path, const std::string &what) {
-    Output &output = Stage(path, what);
+void NtvOutputFiles::Add(const std::string &path, std::string bytes, const std::string &what,
+                         OverInput overInput) {
+    Stage(path, what, overInput).bytes = std::move(bytes);
+}
+
+std::ostream &NtvOutputFiles::Open(const std::string &path, const std::string &what, OverInput overInput) {
+    Output &output = Stage(path, what, overInput);
+    if (output.direct) {
+        output.stream = std::make_unique<std::ofstream>(NtvFileNames::Path(path), std::ios::binary);
+        if (!*output.stream) {
+            int error = errno;
+            m_outputs.pop_back();
+            Fail(what, path, "write", error);
+        }
+        return *output.stream;
+    }
     try {
         CreateTemporary(output);
     } catch (...) {
@@ -175,7 +245,10 @@ void NtvOutputFiles::CreateTemporary(Output &output) {
     }
 #endif
     if (exists && (status.st_mode & S_IFMT) != S_IFREG) {
-        Fail(output.what, output.path, "replace", EISDIR);
+        const char *kind = NotRegular(status.st_mode);
+        throw NtvAppError("cannot replace the " + output.what + " file " + output.path + ": it is " +
+                              (kind ? kind : "a device") + ", not a regular file",
+                          2);
     }
     static unsigned serial = 0;
     for (int attempt = 0;; ++attempt) {
@@ -211,6 +284,9 @@ void NtvOutputFiles::CreateTemporary(Output &output) {
 void NtvOutputFiles::Commit() {
     try {
         for (Output &output : m_outputs) {
+            if (output.direct) {
+                continue;
+            }
             int error = 0;
             if (output.stream) {
                 output.stream->flush();
@@ -245,12 +321,22 @@ void NtvOutputFiles::Commit() {
                 Fail(output.what, output.path, "write", error);
             }
         }
+        // Devices last: once one is written nothing can take it back, so it is written
+        // only when every file is ready to be renamed.
+        for (Output &output : m_outputs) {
+            if (output.direct) {
+                WriteDirect(output);
+            }
+        }
     } catch (...) {
         RemoveTemporaries();
         throw;
     }
     for (size_t i = 0; i < m_outputs.size(); ++i) {
         Output &output = m_outputs[i];
+        if (output.direct) {
+            continue;
+        }
         if (int error = Replace(output.temporary, output.target)) {
             RemoveTemporaries();
             Fail(output.what, output.path, "replace", error);
@@ -258,6 +344,49 @@ void NtvOutputFiles::Commit() {
         output.temporary.clear();
     }
     m_outputs.clear();
+}
+
+/* Writes an output to its device in place: the staged bytes, or the end of its stream. */
+void NtvOutputFiles::WriteDirect(Output &output) {
+    if (output.stream) {
+        output.stream->flush();
+        bool good = static_cast<bool>(*output.stream);
+        output.stream->close();
+        if (!good || !*output.stream) {
+            Fail(output.what, output.path, "write", errno ? errno : EIO);
+        }
+        return;
+    }
+#if defined(_WIN32)
+    Descriptor file(_open(output.path.c_str(), _O_WRONLY | _O_BINARY));
+#else
+    Descriptor file(::open(output.path.c_str(), O_WRONLY | O_CLOEXEC));
+#endif
+    if (file.Get() < 0) {
+        Fail(output.what, output.path, "write", errno);
+    }
+    int error = WriteAll(file.Get(), output.bytes);
+    if (int closed = file.Close(); !error) {
+        error = closed;
+    }
+    if (error) {
+        Fail(output.what, output.path, "write", error);
+    }
+}
+
+void NtvOutputFiles::CheckStandardOutput() {
+    // The C++ stream flushes through the C one, so the first flush meets the error.
+    errno = 0;
+    std::cout.flush();
+    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout;
+    if (failed) {
+        const int error = errno;
+        std::clearerr(stdout);
+        std::cout.clear();
+        throw NtvAppError(std::string("cannot write to standard output: ") +
+                              (error ? std::strerror(error) : "the write failed"),
+                          2);
+    }
 }
 
 void NtvOutputFiles::RemoveTemporaries() {

@@ -3,10 +3,12 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <cstddef>
 
 #include "app/NtvAppError.h"
 #include "app/NtvModuleLoader.h"
 #include "app/NtvRegistrySession.h"
+#include "host/NtvCodePage.h"
 #include "host/NtvHostDialog.h"
 #include "host/NtvHostDocument.h"
 #include "sdk/NtvMenuItem.h"
@@ -18,6 +20,9 @@ namespace {
 
 /* The host lists at most this many items of one module. */
 constexpr int32_t kMaxItems = 1000;
+
+/* Saved setting number n of the command is kept as the value "TSSC" (21400 + n). */
+constexpr int32_t kSavedSettingsBase = 21400;
 
 /* The message id of the command's question: is the first measure of the system meant? */
 constexpr int kQuestionId = 21402;
@@ -156,14 +161,14 @@ std::vector<NtvPickMenuItem> NtvPick::ListMenu(NtvModuleLoader &module, NtvHost 
     return menu;
 }
 
-NtvPickOutcome NtvPick::Run(NtvHost &host, const NtvPickOptions &options)
-{
-    CheckOptions(options);
-    NtvPickOutcome outcome;
-    if (options.trace)
-        SetTrace();
+namespace {
 
-    /* What the user does with the question, in order. */
+/* Puts the user's actions for one question in the host's queue, in order; what an earlier
+ * pick left unused is dropped. */
+void QueueAnswer(NtvHost &host, const NtvPickOptions &options)
+{
+    while (host.TakeAction()) {
+    }
     if (options.dontShowAgain)
         host.QueueAction(NtvHostAction::Press(kCheckBox));
     switch (options.answer) {
@@ -172,22 +177,41 @@ NtvPickOutcome NtvPick::Run(NtvHost &host, const NtvPickOptions &options)
     case NtvPickOptions::Answer::Close: host.QueueAction(NtvHostAction::CloseBox()); break;
     case NtvPickOptions::Answer::Ask: host.SetTerminalResponder(true); break;
     }
+}
 
-    NtvRegistrySession session(options.registry);
-    outcome.settingsPlace = session.Place();
+/* "0 \"Longtitle\", 1 \"Mine\"": the items listed, for a usage error. */
+std::string ListedItems(const std::vector<NtvPickMenuItem> &menu)
+{
+    std::string text;
+    for (const NtvPickMenuItem &item : menu)
+        text += (text.empty() ? "" : ", ") + std::to_string(item.index) + " \"" + NtvCodePage::ToUtf8(item.text) + "\"";
+    return text;
+}
+
+/* A value of the module's saved settings is stored for menu index, readable or not: the
+ * host listed such an item while the setting was whole, so a pick of it reaches the
+ * module, which reports what became of it. */
+bool SavedSettingStored(int32_t index)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\TSL\\Notavia Plugin Prefs\\Save Settings", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return false;
+    const std::string value = "TSSC" + std::to_string(kSavedSettingsBase + index);
+    DWORD type = 0, size = 0;
+    const LSTATUS status = RegQueryValueExA(key, value.c_str(), nullptr, &type, nullptr, &size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS || status == ERROR_MORE_DATA;
+}
+
+/* One pick of the loaded module with the document's current selection. */
+NtvPickOutcome PickOnce(NtvHost &host, NtvModuleLoader &module, const NtvPickOptions &options,
+                        const std::vector<NtvPickMenuItem> &menu, bool first, size_t alertsBefore)
+{
+    NtvPickOutcome outcome;
+    QueueAnswer(host, options);
     const std::string remembered = RememberedAnswer();
-    NtvModuleLoader module;
-    module.Load();
-    host.SetModuleInstance(module.Instance());
-
-    /* Hidden before the module binds anything. */
-    for (const std::string &name : options.missing)
-        host.HideFunction(name);
-
-    outcome.moduleVersion = module.Version(options.hostVersion);
-    if (!module.Init(host.FrameWindow(), &outcome.hostFlags))
-        throw NtvAppError("the module's NotaviaExtensionInit answered 0", NtvAppError::kCannotHere);
-    outcome.menu = ListMenu(module, host);
+    outcome.menu = menu;
     outcome.menuIndex = options.menuIndex;
     outcome.enabled = module.GetMenuStatus(options.menuIndex) != 0;
 
@@ -198,9 +222,13 @@ NtvPickOutcome NtvPick::Run(NtvHost &host, const NtvPickOptions &options)
         outcome.selectedMeasure = selection.start.measure;
         outcome.systemFirstMeasure = SystemStart(*host.CurrentDocument(), selection.start.measure);
     }
-    /* The k-th call is counted from the pick on, not from the menu listing. */
-    for (const auto &[name, k] : options.faults)
-        host.FailCall(name, host.CallCount(name) + k);
+    /* The k-th call is counted from the first pick on, not from the menu listing. */
+    if (first) {
+        for (const auto &[name, k] : options.faults)
+            host.FailCall(name, host.CallCount(name) + k);
+    }
+    host.ForgetLastEdit();
+    const size_t questionsBefore = host.DialogLog().size();
     if (options.shift)
         SetShift(true);
     const int32_t dialogsBefore = host.CallCount("FX_Dialog");
@@ -217,24 +245,94 @@ NtvPickOutcome NtvPick::Run(NtvHost &host, const NtvPickOptions &options)
         outcome.leftOpen = true;
         host.CancelEdit();
     }
-    if (options.undo && host.LastEditState() == NtvHostEditState::Ended)
-        host.Undo();
-    module.Terminate(0);
-    outcome.registryText = session.Finish();
-
     outcome.editDescription = host.LastEditName();
     outcome.editState = EditState(host.LastEditState());
-    outcome.alerts = host.Alerts();
-    outcome.questions = host.DialogLog();
-    outcome.changed =
-        host.LastEditState() == NtvHostEditState::Ended || host.LastEditState() == NtvHostEditState::Undone;
+    outcome.alerts.assign(host.Alerts().begin() + static_cast<std::ptrdiff_t>(alertsBefore), host.Alerts().end());
+    outcome.questions.assign(host.DialogLog().begin() + static_cast<std::ptrdiff_t>(questionsBefore),
+                             host.DialogLog().end());
+    const bool ended = host.LastEditState() == NtvHostEditState::Ended;
+    outcome.changed = ended && host.LastStepChangesRecords();
+    outcome.unchangedEdit = ended && !outcome.changed;
     // The question is due where the selection starts inside a system; when the pick
     // showed none, the remembered choice answered it.
-    const bool questionDue = outcome.enabled && options.menuIndex >= 0 &&
-                             static_cast<size_t>(options.menuIndex) < outcome.menu.size() &&
-                             outcome.systemFirstMeasure != 0 &&
+    const bool questionDue = outcome.enabled && outcome.systemFirstMeasure != 0 &&
                              outcome.systemFirstMeasure != outcome.selectedMeasure;
     if (questionDue && outcome.questions.empty() && outcome.alerts.empty())
         outcome.rememberedAnswer = remembered;
     return outcome;
+}
+
+/* Loads the module and makes one pick per entry of selections (null: one pick with the
+ * document's selection as it is). */
+NtvPickSeries Series(NtvHost &host, const NtvPickOptions &options, const std::vector<NtvHostRegion> *selections)
+{
+    NtvPick::CheckOptions(options);
+    NtvPickSeries series;
+    if (options.trace)
+        SetTrace();
+
+    // The menu is listed with the first selection made, as the user opens the menu.
+    if (selections && host.CurrentDocument())
+        host.CurrentDocument()->SetSelection(selections->front());
+    NtvRegistrySession session(options.registry);
+    NtvModuleLoader module;
+    module.Load();
+    host.SetModuleInstance(module.Instance());
+
+    /* Hidden before the module binds anything. */
+    for (const std::string &name : options.missing)
+        host.HideFunction(name);
+
+    const uint32_t moduleVersion = module.Version(options.hostVersion);
+    uint32_t hostFlags = 0;
+    if (!module.Init(host.FrameWindow(), &hostFlags))
+        throw NtvAppError("the module's NotaviaExtensionInit answered 0", NtvAppError::kCannotHere);
+    const std::vector<NtvPickMenuItem> menu = NtvPick::ListMenu(module, host);
+    // The host offers only the items the module lists; an item whose saved setting is
+    // stored but no longer readable was listed while it was, and still reaches the module.
+    if (options.menuIndex < 0 ||
+        (static_cast<size_t>(options.menuIndex) >= menu.size() && !SavedSettingStored(options.menuIndex)))
+        throw NtvAppError("--menu " + std::to_string(options.menuIndex) + ": the module lists no item " +
+                              std::to_string(options.menuIndex) + "; its items are " + ListedItems(menu),
+                          NtvAppError::kBadInput);
+
+    const size_t count = selections ? selections->size() : 1;
+    for (size_t i = 0; i < count; ++i) {
+        if (selections && host.CurrentDocument())
+            host.CurrentDocument()->SetSelection((*selections)[i]);
+        // The first pick reports what the module said while its menu was listed, too.
+        NtvPickOutcome outcome = PickOnce(host, module, options, menu, i == 0, i == 0 ? 0 : host.Alerts().size());
+        outcome.moduleVersion = moduleVersion;
+        outcome.hostFlags = hostFlags;
+        outcome.settingsPlace = session.Place();
+        series.picks.push_back(std::move(outcome));
+    }
+    NtvPickOutcome &last = series.picks.back();
+    if (options.undo && last.editState == "ended" && host.Undo())
+        last.editState = EditState(host.LastEditState());
+    module.Terminate(0);
+    series.registryText = session.Finish();
+    last.registryText = series.registryText;
+    return series;
+}
+
+} // namespace
+
+bool NtvPickSeries::Changed() const
+{
+    for (const NtvPickOutcome &pick : picks)
+        if (pick.changed)
+            return true;
+    return false;
+}
+
+NtvPickOutcome NtvPick::Run(NtvHost &host, const NtvPickOptions &options)
+{
+    return std::move(Series(host, options, nullptr).picks.back());
+}
+
+NtvPickSeries NtvPick::RunEach(NtvHost &host, const NtvPickOptions &options,
+                               const std::vector<NtvHostRegion> &selections)
+{
+    return Series(host, options, selections.empty() ? nullptr : &selections);
 }

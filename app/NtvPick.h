@@ -56,8 +56,11 @@ struct NtvPickOutcome {
     std::vector<NtvHostAlert> alerts;
     std::vector<NtvHostDialogRecord> questions;
 
-    /* The pick changed the score: its edit ended (and may have been undone after). */
+    /* The pick changed the score: its edit ended having changed a record (and may have
+     * been undone after). */
     bool changed = false;
+    /* The edit ended but left every record as it was. */
+    bool unchangedEdit = false;
     /* The selection's first measure and the first measure of its system (0: none). */
     int16_t selectedMeasure = 0;
     int16_t systemFirstMeasure = 0;
@@ -67,6 +70,15 @@ struct NtvPickOutcome {
     std::string settingsPlace;
     /* The registry file's new text with --registry, to be written with the outputs. */
     std::optional<std::string> registryText;
+};
+
+/* Several picks made over one load of the module, in order. */
+struct NtvPickSeries {
+    std::vector<NtvPickOutcome> picks;
+    /* The registry file's new text with --registry, to be written with the outputs. */
+    std::optional<std::string> registryText;
+    /* Some pick changed the score. */
+    bool Changed() const;
 };
 
 class NtvModuleLoader;
@@ -82,9 +94,16 @@ public:
      * NtvAppError (usage) naming an unknown one. */
     static void CheckOptions(const NtvPickOptions &options);
 
-    /* Makes the pick over the host's current document; throws NtvAppError when the
-     * module cannot be loaded or misbehaves. */
+    /* Makes the pick over the host's current document with its selection; throws
+     * NtvAppError when the module cannot be loaded or misbehaves, or (usage) when the
+     * module lists no item options.menuIndex. */
     static NtvPickOutcome Run(NtvHost &host, const NtvPickOptions &options);
+    /* One pick for each selection in turn, as a user selects and picks again: each its
+     * own undo step, every question answered as options say; --undo undoes the last pick.
+     * Faults are counted from the first pick on. No selections: one pick as Run makes it.
+     * Throws as Run does. */
+    static NtvPickSeries RunEach(NtvHost &host, const NtvPickOptions &options,
+                                 const std::vector<NtvHostRegion> &selections);
 
     /* The answer given to a dialog: "yes", "no", "ok", "cancel" (the button's text in
      * lower case), or "close" when it ended through its close box. */

@@ -31,13 +31,15 @@ int NtvRenderCommand::Run(NtvAppArgs &args)
 
     /* Both outputs are written a system at a time, so a large score is never held as text. */
     NtvOutputFiles outputs;
+    outputs.Input(score, "score");
     if (!svg.empty())
         NtvDrawing::Svg(document, pageViewOfScore, score, outputs.Open(svg, "picture"));
     NtvDrawing::ForEachSystem(document, pageViewOfScore, [](const NtvDrawnSystem &s) {
         NtvDrawing::Text(s, std::cout);
         return static_cast<bool>(std::cout);
     });
-    std::cout.flush();
+    // The picture is put in place only when the listing reached standard output.
+    NtvOutputFiles::CheckStandardOutput();
     outputs.Commit();
     return 0;
 }

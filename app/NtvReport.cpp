@@ -58,46 +58,37 @@ json Name(const NtvDrawnName &n, const char *idKey)
     return {{idKey, n.id}, {"name", Shown(n.name)}, {"full", n.full}, {"position", {n.position[0], n.position[1]}}};
 }
 
-} // namespace
-
-json NtvReport::Systems(const std::vector<NtvDrawnSystem> &systems)
+json System(const NtvDrawnSystem &s)
 {
-    json out = json::array();
-    for (const NtvDrawnSystem &s : systems) {
-        json staves = json::array(), groups = json::array();
-        for (const NtvDrawnName &n : s.staves)
-            staves.push_back(Name(n, "staff"));
-        for (const NtvDrawnName &g : s.groups) {
-            json entry = Name(g, "group");
-            entry["first"] = g.firstSlot;
-            entry["last"] = g.lastSlot;
-            groups.push_back(entry);
-        }
-        out.push_back({{"number", s.number},
-                       {"firstMeasure", s.firstMeasure},
-                       {"end", s.end},
-                       {"list", s.list},
-                       {"staves", staves},
-                       {"groups", groups}});
+    json staves = json::array(), groups = json::array();
+    for (const NtvDrawnName &n : s.staves)
+        staves.push_back(Name(n, "staff"));
+    for (const NtvDrawnName &g : s.groups) {
+        json entry = Name(g, "group");
+        entry["first"] = g.firstSlot;
+        entry["last"] = g.lastSlot;
+        groups.push_back(entry);
     }
-    return out;
+    return {{"number", s.number}, {"firstMeasure", s.firstMeasure}, {"end", s.end},
+            {"list", s.list},     {"staves", staves},               {"groups", groups}};
 }
 
-json NtvReport::Build(uint32_t hostVersion, const NtvPickOutcome &outcome, const NtvHostRegion *selection,
-                      const std::vector<NtvDrawnSystem> &systems)
+json MenuItems(const NtvPickOutcome &outcome)
 {
-    json report;
-    report["hostVersion"] = Hex(hostVersion);
-    report["moduleVersion"] = Hex(outcome.moduleVersion);
-    report["result"] = outcome.result;
-    report["changed"] = outcome.changed;
     json items = json::array();
     for (const NtvPickMenuItem &item : outcome.menu)
         items.push_back({{"index", item.index},
                          {"text", Shown(item.text)},
                          {"description", Shown(item.description)},
                          {"enabled", item.enabled}});
-    report["menu"] = {{"index", outcome.menuIndex}, {"enabled", outcome.enabled}, {"items", items}};
+    return items;
+}
+
+/* What one pick did: the keys a report of one pick shares with each entry of picks. */
+void PickFields(json &report, const NtvPickOutcome &outcome, const NtvHostRegion *selection)
+{
+    report["result"] = outcome.result;
+    report["changed"] = outcome.changed;
     report["selection"] = selection ? json{{"start", Point(selection->start)}, {"end", Point(selection->end)}} : json();
     report["edit"] = {
         {"description", Shown(outcome.editDescription)}, {"state", outcome.editState}, {"leftOpen", outcome.leftOpen}};
@@ -110,18 +101,94 @@ json NtvReport::Build(uint32_t hostVersion, const NtvPickOutcome &outcome, const
         questions.push_back({{"text", Shown(d.text)}, {"answer", NtvPick::AnswerText(d)}, {"dontShowAgain", d.checked}});
     report["questions"] = questions;
     report["remembered"] = outcome.rememberedAnswer.empty() ? json() : json(outcome.rememberedAnswer);
+}
+
+} // namespace
+
+json NtvReport::Systems(const std::vector<NtvDrawnSystem> &systems)
+{
+    json out = json::array();
+    for (const NtvDrawnSystem &s : systems)
+        out.push_back(System(s));
+    return out;
+}
+
+json NtvReport::Head(uint32_t hostVersion, const NtvPickSeries &series, const std::vector<NtvHostRegion> &selections)
+{
+    if (series.picks.size() == 1)
+        return Build(hostVersion, series.picks.front(), selections.empty() ? nullptr : &selections.front(), {});
+    const NtvPickOutcome &first = series.picks.front();
+    json report;
+    report["hostVersion"] = Hex(hostVersion);
+    report["moduleVersion"] = Hex(first.moduleVersion);
+    report["changed"] = series.Changed();
+    report["menu"] = {{"index", first.menuIndex}, {"enabled", first.enabled}, {"items", MenuItems(first)}};
+    json picks = json::array();
+    for (size_t i = 0; i < series.picks.size(); ++i) {
+        json pick;
+        PickFields(pick, series.picks[i], i < selections.size() ? &selections[i] : nullptr);
+        pick["enabled"] = series.picks[i].enabled;
+        picks.push_back(pick);
+    }
+    report["picks"] = picks;
+    report["systems"] = json::array();
+    return report;
+}
+
+void NtvReport::Write(std::ostream &out, json head, const NtvHostDocument &document, bool pageViewOfScore,
+                      const std::function<void(int16_t)> &written)
+{
+    // The keys are sorted and "systems" comes last, so its empty array ends the text and
+    // the systems are written in its place, each indented as dump(2) indents it there.
+    head["systems"] = json::array();
+    std::string text = head.dump(2);
+    const std::string empty = "[]\n}";
+    text.resize(text.size() - empty.size());
+    out << text;
+    bool any = false;
+    NtvDrawing::ForEachSystem(document, pageViewOfScore, [&](const NtvDrawnSystem &s) {
+        const std::string element = System(s).dump(2);
+        out << (any ? ",\n    " : "[\n    ");
+        size_t from = 0;
+        for (size_t newline = element.find('\n'); newline != std::string::npos;
+             from = newline + 1, newline = element.find('\n', from))
+            out.write(element.data() + from, static_cast<std::streamsize>(newline + 1 - from)) << "    ";
+        out.write(element.data() + from, static_cast<std::streamsize>(element.size() - from));
+        any = true;
+        if (written)
+            written(s.number);
+        return static_cast<bool>(out);
+    });
+    out << (any ? "\n  ]\n}\n" : "[]\n}\n");
+}
+
+json NtvReport::Build(uint32_t hostVersion, const NtvPickOutcome &outcome, const NtvHostRegion *selection,
+                      const std::vector<NtvDrawnSystem> &systems)
+{
+    json report;
+    report["hostVersion"] = Hex(hostVersion);
+    report["moduleVersion"] = Hex(outcome.moduleVersion);
+    report["menu"] = {{"index", outcome.menuIndex}, {"enabled", outcome.enabled}, {"items", MenuItems(outcome)}};
+    PickFields(report, outcome, selection);
     report["systems"] = Systems(systems);
     return report;
 }
 
-std::string NtvReport::Summary(const NtvPickOutcome &outcome)
+namespace {
+
+std::string MenuLines(const NtvPickOutcome &outcome)
 {
     std::string s;
     for (const NtvPickMenuItem &item : outcome.menu)
         s += "menu [" + std::to_string(item.index) + "] " + Shown(item.text) + (item.enabled ? " (enabled)" : " (disabled)") +
              "\n";
-    s += "picked item " + std::to_string(outcome.menuIndex) + (outcome.enabled ? " (enabled)" : " (disabled)") +
-         ": result " + std::to_string(outcome.result) + "\n";
+    return s;
+}
+
+std::string PickLines(const NtvPickOutcome &outcome)
+{
+    std::string s = "picked item " + std::to_string(outcome.menuIndex) + (outcome.enabled ? " (enabled)" : " (disabled)") +
+                    ": result " + std::to_string(outcome.result) + "\n";
     for (const NtvHostDialogRecord &d : outcome.questions)
         s += "question: " + Shown(d.text) + "\n  answer: " + NtvPick::AnswerText(d) +
              (d.checked ? " (do not show again)" : "") + "\n";
@@ -133,8 +200,28 @@ std::string NtvReport::Summary(const NtvPickOutcome &outcome)
         s += "edit: \"" + Shown(outcome.editDescription) + "\" " + outcome.editState +
              (outcome.leftOpen ? " (left open by the module, cancelled by the host)" : "") +
              LabelNote(outcome.editDescription) + "\n";
-    if (const std::string why = Why(outcome); !why.empty())
+    if (const std::string why = NtvReport::Why(outcome); !why.empty())
         s += why + "\n";
+    return s;
+}
+
+} // namespace
+
+std::string NtvReport::Summary(const NtvPickOutcome &outcome) { return MenuLines(outcome) + PickLines(outcome); }
+
+std::string NtvReport::Summary(const NtvPickSeries &series, const std::vector<std::string> &selections)
+{
+    if (series.picks.size() == 1)
+        return Summary(series.picks.front());
+    std::string s = MenuLines(series.picks.front());
+    size_t changed = 0;
+    for (size_t i = 0; i < series.picks.size(); ++i) {
+        s += "pick " + std::to_string(i + 1) + " of " + std::to_string(series.picks.size()) +
+             (i < selections.size() ? ": --select " + selections[i] : std::string()) + "\n" +
+             PickLines(series.picks[i]);
+        changed += series.picks[i].changed ? 1 : 0;
+    }
+    s += std::to_string(changed) + " of " + std::to_string(series.picks.size()) + " picks changed the score\n";
     return s;
 }
 
@@ -143,6 +230,9 @@ std::string NtvReport::Why(const NtvPickOutcome &outcome)
     if (outcome.changed)
         return outcome.rememberedAnswer.empty() ? std::string() : Remembered(outcome);
     const std::string nothing = "nothing changed: ";
+    if (outcome.unchangedEdit)
+        return nothing + "the edit \"" + Shown(outcome.editDescription) +
+               "\" left every record as it was (the system already shows the full names)";
     if (!outcome.alerts.empty())
         return nothing + "the command reported \"" + Shown(outcome.alerts.front().text) + "\"";
     if (!outcome.questions.empty()) {

@@ -1,7 +1,8 @@
 #include "app/NtvRunCommand.h"
 
 #include <cstdio>
-#include <optional>
+#include <iostream>
+#include <vector>
 
 #include "app/NtvAppError.h"
 #ifdef NTV_WITH_MUSICXML
@@ -9,6 +10,7 @@
 #endif
 #include "app/NtvOutputFiles.h"
 #include "app/NtvPick.h"
+#include "app/NtvProgress.h"
 #include "app/NtvReport.h"
 #include "app/NtvSelectionSpec.h"
 #include "host/NtvDrawing.h"
@@ -18,6 +20,17 @@
 namespace {
 
 std::string Quoted(const std::string &s) { return "\"" + s + "\""; }
+
+/* The selections of --select, one per comma: "9,33,57" is three picks. */
+std::vector<std::string> SelectionTexts(const std::string &text)
+{
+    std::vector<std::string> texts;
+    size_t from = 0;
+    for (size_t comma = text.find(','); comma != std::string::npos; from = comma + 1, comma = text.find(',', from))
+        texts.push_back(text.substr(from, comma - from));
+    texts.push_back(text.substr(from));
+    return texts;
+}
 
 } // namespace
 
@@ -126,45 +139,64 @@ int NtvRunCommand::Run(NtvAppArgs &args)
         throw NtvAppError("run needs a score file: notavia run SCORE [options] (notavia help run)", 2);
     NtvPick::CheckOptions(options);
 
+    NtvProgress progress("run");
+    progress.Stage("opening " + score);
     NtvHost &host = NtvHost::Get();
     NtvHostDocument &document = OpenScore(host, score, options.hostVersion);
-    std::optional<NtvHostRegion> selection;
-    if (hasSelect) {
-        selection = Selection(document, select);
-        document.SetSelection(*selection);
-    }
+    const std::vector<std::string> selectTexts = hasSelect ? SelectionTexts(select) : std::vector<std::string>();
+    std::vector<NtvHostRegion> selections;
+    for (const std::string &text : selectTexts)
+        selections.push_back(Selection(document, text));
 
-    const NtvPickOutcome outcome = NtvPick::Run(host, options);
-    std::fputs(NtvReport::Summary(outcome).c_str(), stdout);
-    std::fflush(stdout);
+    // The question may be asked on the terminal: the line is not left under it.
+    progress.Clear();
+    const NtvPickSeries series = NtvPick::RunEach(host, options, selections);
+    // What a run says is its log; with --render the picture is the product on standard
+    // output, and nothing may come before it there.
+    std::FILE *log = render.empty() ? stdout : stderr;
+    std::fputs(NtvReport::Summary(series, selectTexts).c_str(), log);
+    std::fflush(log);
 
-    // Every output is staged and written at the end, all or none.
+    // Every output is written a system (or a record) at a time into its staged file and
+    // put in place at the end, all or none.
     NtvOutputFiles outputs;
-    if (!out.empty())
-        outputs.Add(out, NtvScoreFile::SaveText(host), "score");
-    if (outcome.registryText)
-        outputs.Add(options.registry, *outcome.registryText, "registry");
-    // The systems are drawn only for what shows them.
-    std::vector<NtvDrawnSystem> systems;
-    if (!report.empty() || !render.empty() || !svg.empty())
-        systems = NtvDrawing::Systems(document, host.PageView() && host.PartId() <= 0);
-    if (!report.empty())
-        outputs.Add(report,
-                    NtvReport::Build(options.hostVersion, outcome, selection ? &*selection : nullptr, systems).dump(2) +
-                        "\n",
-                    "report");
-    const std::string picture = render == "svg" || !svg.empty() ? NtvDrawing::Svg({{score, systems}}) : std::string();
-    if (!svg.empty())
-        outputs.Add(svg, picture, "picture");
+    outputs.Input(score, "score");
+    outputs.Input(options.registry, "registry");
+    if (!out.empty()) {
+        progress.Stage("saving the score");
+        NtvScoreFile::Save(host, outputs.Open(out, "score", NtvOutputFiles::OverInput::Replace));
+    }
+    if (series.registryText)
+        outputs.Add(options.registry, *series.registryText, "registry", NtvOutputFiles::OverInput::Replace);
+    const bool pageViewOfScore = host.PageView() && host.PartId() <= 0;
+    if (!report.empty()) {
+        progress.Stage("writing the report, system by system");
+        const size_t systems = static_cast<size_t>(document.SystemCount());
+        NtvReport::Write(outputs.Open(report, "report"), NtvReport::Head(options.hostVersion, series, selections),
+                         document, pageViewOfScore,
+                         [&](int16_t number) { progress.Step(static_cast<size_t>(number), systems); });
+    }
+    if (!svg.empty()) {
+        progress.Stage("drawing the picture");
+        NtvDrawing::Svg(document, pageViewOfScore, score, outputs.Open(svg, "picture"));
+    }
 #ifdef NTV_WITH_MUSICXML
     if (!musicxml.empty())
         NtvExportCommand::Stage(outputs, musicxml, host, document);
 #endif
+    // The listing or picture may go to the terminal the line is on.
+    progress.Clear();
+    if (render == "text") {
+        NtvDrawing::ForEachSystem(document, pageViewOfScore, [](const NtvDrawnSystem &s) {
+            NtvDrawing::Text(s, std::cout);
+            return static_cast<bool>(std::cout);
+        });
+    } else if (render == "svg") {
+        NtvDrawing::Svg(document, pageViewOfScore, score, std::cout);
+    }
+    // The files are put in place only when standard output took everything.
+    NtvOutputFiles::CheckStandardOutput();
     outputs.Commit();
-    if (render == "text")
-        std::fputs(NtvDrawing::Text(systems).c_str(), stdout);
-    else if (render == "svg")
-        std::fputs(picture.c_str(), stdout);
-    std::fflush(stdout);
-    return outcome.changed ? NtvAppError::kDone : NtvAppError::kChangedNothing;
+    progress.Clear();
+    return series.Changed() ? NtvAppError::kDone : NtvAppError::kChangedNothing;
 }

@@ -17,6 +17,7 @@
 #endif
 #include "app/NtvHelp.h"
 #include "app/NtvMenuCommand.h"
+#include "app/NtvOutputFiles.h"
 #include "app/NtvRenderCommand.h"
 #include "app/NtvRunCommand.h"
 #include "host/NtvFileNames.h"
@@ -41,6 +42,18 @@ const Command kCommands[] = {
     {"export", &NtvExportCommand::Run},
 #endif
 };
+
+/* What was written to standard output must have arrived: a full disk or a closed pipe is
+ * a failed command. Answers status, or 2 with a message when the output was lost. */
+int CheckedStatus(int status) {
+    try {
+        NtvOutputFiles::CheckStandardOutput();
+    } catch (const NtvAppError &error) {
+        std::fprintf(stderr, "notavia: %s\n", error.what());
+        return error.Status();
+    }
+    return status;
+}
 
 int PrintHelp(const std::string &command) {
     const std::string page = command.empty() ? NtvHelp::Overview() : NtvHelp::Command(command);
@@ -72,14 +85,14 @@ int main(int argc, char **argv) {
     }
     const std::string first = argv[1];
     if (first == "--help" || first == "-h") {
-        return PrintHelp("");
+        return CheckedStatus(PrintHelp(""));
     }
     if (first == "--version") {
         std::printf("%s\n", NtvHelp::Version().c_str());
-        return NtvAppError::kDone;
+        return CheckedStatus(NtvAppError::kDone);
     }
     if (first == "help") {
-        return PrintHelp(argc > 2 ? argv[2] : "");
+        return CheckedStatus(PrintHelp(argc > 2 ? argv[2] : ""));
     }
     for (const Command &command : kCommands) {
         if (first != command.name) {
@@ -89,9 +102,10 @@ int main(int argc, char **argv) {
         try {
             NtvAppArgs args(argc, argv, 2);
             if (args.AsksForHelp()) {
-                return PrintHelp(command.name);
+                return CheckedStatus(PrintHelp(command.name));
             }
             status = command.run(args);
+            NtvOutputFiles::CheckStandardOutput();
         } catch (const NtvAppError &error) {
             std::fflush(stdout);
             std::fprintf(stderr, "notavia: %s\n", error.what());

@@ -251,6 +251,25 @@ bool NtvHost::Undo()
     return true;
 }
 
+bool NtvHost::LastStepChangesRecords() const
+{
+    if (m_undo.empty())
+        return false;
+    for (const auto &image : m_undo.back()->before) {
+        const auto &[doc, tag, order] = image.first;
+        const auto document = m_documents.find(doc);
+        if (document != m_documents.end() && document->second->StoredByOrder(tag, order) != image.second)
+            return true;
+    }
+    return false;
+}
+
+void NtvHost::ForgetLastEdit()
+{
+    m_lastEditState = NtvHostEditState::None;
+    m_lastEditName.clear();
+}
+
 bool NtvHost::Redo()
 {
     if (m_journal || m_redo.empty())

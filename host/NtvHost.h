@@ -129,6 +129,12 @@ public:
     size_t RedoCount() const { return m_redo.size(); }
     NtvHostEditState LastEditState() const { return m_lastEditState; }
     const std::string &LastEditName() const { return m_lastEditName; }
+    /* The last undo step leaves some record other than it found it (an edit can end
+     * having written every record back as it was). */
+    bool LastStepChangesRecords() const;
+    /* Forgets the last edit's state and name (None, ""), so that a following pick that
+     * opens no edit is not mistaken for the one before; the undo steps stay. */
+    void ForgetLastEdit();
     /* Records the open edit has touched (0 without an edit). */
     size_t EditTouchCount() const;
 

@@ -14,6 +14,7 @@
 #include "winapi/NtvWin.h"
 
 #ifndef _WIN32
+#include <sys/ioctl.h>
 #include <unistd.h>
 #define NTV_HOST_ISATTY(fd) isatty(fd)
 #endif
@@ -118,6 +119,23 @@ bool Visible(HWND window, int item)
     return control && IsWindowVisible(control);
 }
 
+/* The width of the terminal the question is asked on (its standard error, else its
+ * standard input), else $COLUMNS, else 80 columns. */
+size_t TerminalWidth()
+{
+    for (int fd : {2, 0}) {
+        struct winsize size {};
+        if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+            return size.ws_col;
+    }
+    if (const char *columns = std::getenv("COLUMNS")) {
+        const long value = std::strtol(columns, nullptr, 10);
+        if (value > 0 && value < 10000)
+            return static_cast<size_t>(value);
+    }
+    return 80;
+}
+
 /* Asks on the terminal with the dialog's own texts; nullopt at the end of input. */
 std::optional<NtvHostAction> AskTerminal(Running &run)
 {
@@ -128,7 +146,7 @@ std::optional<NtvHostAction> AskTerminal(Running &run)
             choices.push_back({id, Text(window, id), false, false});
     if (GetDlgItem(window, 4))
         choices.push_back({4, Text(window, 4), true, IsDlgButtonChecked(window, 4) == BST_CHECKED});
-    std::fputs(NtvTerminalQuestion::Prompt(Text(window, 0), Text(window, 3), choices).c_str(), stderr);
+    std::fputs(NtvTerminalQuestion::Prompt(Text(window, 0), Text(window, 3), choices, TerminalWidth()).c_str(), stderr);
     for (;;) {
         std::fprintf(stderr, "> ");
         std::fflush(stderr);

@@ -849,24 +849,30 @@ public:
     {
         Frame &top = m_frames.back();
         if (!top.keys.insert(key).second)
-            Refuse(Join(top.where, key), "the key is given twice in one object");
+            Refuse(Join(Place(m_frames.size() - 1), key), "the key is given twice in one object");
         top.key = key;
         return true;
     }
     bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) override { return false; }
 
 private:
+    /* An open object or array; its place is built from the frames only for a message,
+     * so an open frame costs its own keys and not the length of its place. */
     struct Frame {
         bool object;
-        std::string where;
         std::set<std::string> keys; /* an object's keys so far */
-        std::string key;
-        size_t index;
+        std::string key;            /* an object's value being read */
+        size_t index;               /* an array's values begun so far */
     };
 
     bool Start(bool object)
     {
-        m_frames.push_back({object, ChildWhere(), {}, {}, 0});
+        if (m_frames.size() >= NtvScoreFile::kMaxDepth)
+            Refuse(ChildPlace(), "nested deeper than " + std::to_string(NtvScoreFile::kMaxDepth) +
+                                     " levels, the limit of score files");
+        if (!m_frames.empty() && !m_frames.back().object)
+            ++m_frames.back().index;
+        m_frames.push_back({object, {}, {}, 0});
         return true;
     }
 
@@ -885,13 +891,25 @@ private:
         return true;
     }
 
+    /* The place of the value the outer frames hold open, down to frame depth - 1. */
+    std::string Place(size_t depth) const
+    {
+        std::string where;
+        for (size_t i = 0; i < depth; ++i) {
+            const Frame &frame = m_frames[i];
+            where = frame.object ? Join(where, frame.key) : Index(where, frame.index - 1);
+        }
+        return where;
+    }
+
     /* The place of a value that starts now. */
-    std::string ChildWhere()
+    std::string ChildPlace() const
     {
         if (m_frames.empty())
-            return {};
-        Frame &top = m_frames.back();
-        return top.object ? Join(top.where, top.key) : Index(top.where, top.index++);
+            return "the file";
+        const Frame &top = m_frames.back();
+        const std::string where = Place(m_frames.size() - 1);
+        return top.object ? Join(where, top.key) : Index(where, top.index);
     }
 
     std::vector<Frame> m_frames;
@@ -912,7 +930,7 @@ std::string LineColumn(const std::string &text, size_t byte)
     return std::to_string(line) + ":" + std::to_string(column);
 }
 
-void WriteDocument(std::ostringstream &out, NtvHostDocument &doc, NtvHost &host, bool first,
+void WriteDocument(std::ostream &out, NtvHostDocument &doc, NtvHost &host, bool first,
                    const std::string &indent)
 {
     out << indent << "\"hostVersion\": \"" << Hex8(doc.HostVersion()) << "\",\n";
@@ -1023,13 +1041,19 @@ bool NtvScoreFile::LoadText(NtvHost &host, const std::string &text, const std::s
 std::string NtvScoreFile::SaveText(NtvHost &host)
 {
     std::ostringstream out;
+    Save(host, out);
+    return out.str();
+}
+
+void NtvScoreFile::Save(NtvHost &host, std::ostream &out)
+{
     out << "{\n";
     std::vector<int32_t> ids;
     for (int32_t id = host.NextDocument(0); id != 0; id = host.NextDocument(id))
         ids.push_back(id);
     if (ids.empty()) {
         out << "  \"records\": []\n}\n";
-        return out.str();
+        return;
     }
     WriteDocument(out, *host.Document(ids[0]), host, true, "  ");
     if (ids.size() > 1) {
@@ -1042,5 +1066,4 @@ std::string NtvScoreFile::SaveText(NtvHost &host)
         out << "\n  ]";
     }
     out << "\n}\n";
-    return out.str();
 }

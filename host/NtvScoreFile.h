@@ -15,7 +15,9 @@
 #ifndef NTV_HOST_NTVSCOREFILE_H
 #define NTV_HOST_NTVSCOREFILE_H
 
+#include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,12 @@ public:
     /* The lossless form of every open document of the host, as JSON text; the host
      * program writes it with its other outputs. */
     static std::string SaveText(NtvHost &host);
+    /* The same written to out, a record at a time. */
+    static void Save(NtvHost &host, std::ostream &out);
 
+    /* The deepest nesting of objects and arrays read: score files nest a few levels, so a
+     * deeper file is refused, naming the place where it goes too deep. */
+    static constexpr size_t kMaxDepth = 64;
     /* The largest score file read (256 MiB); a larger one is refused. */
     static constexpr uint64_t kMaxFileSize = uint64_t{256} << 20;
 };

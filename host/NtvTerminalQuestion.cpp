@@ -1,5 +1,6 @@
 #include "host/NtvTerminalQuestion.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "host/NtvCodePage.h"
@@ -24,12 +25,55 @@ int Button(const std::vector<NtvTerminalQuestion::Choice> &choices, int n)
     return -1;
 }
 
+/* The characters of UTF-8 text (its bytes that begin one). */
+size_t Characters(const std::string &text, size_t from, size_t to)
+{
+    size_t count = 0;
+    for (size_t i = from; i < to; ++i)
+        count += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+}
+
 } // namespace
 
-std::string NtvTerminalQuestion::Prompt(const std::string &caption, const std::string &message,
-                                        const std::vector<Choice> &choices)
+std::string NtvTerminalQuestion::Wrap(const std::string &text, size_t width)
 {
-    std::string text = "\n[" + NtvCodePage::ToUtf8(caption) + "]\n" + NtvCodePage::ToUtf8(message) + "\n";
+    const size_t room = width > 1 ? width - 1 : 1;
+    std::string out;
+    size_t lineStart = 0;
+    while (lineStart <= text.size()) {
+        size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string::npos)
+            lineEnd = text.size();
+        size_t used = 0;
+        for (size_t word = lineStart; word < lineEnd;) {
+            const size_t space = std::min(text.find(' ', word), lineEnd);
+            const size_t length = Characters(text, word, space);
+            if (space > word) {
+                if (used > 0 && used + 1 + length > room) {
+                    out += '\n';
+                    used = 0;
+                } else if (used > 0) {
+                    out += ' ';
+                    ++used;
+                }
+                out.append(text, word, space - word);
+                used += length;
+            }
+            word = space + 1;
+        }
+        if (lineEnd >= text.size())
+            break;
+        out += '\n';
+        lineStart = lineEnd + 1;
+    }
+    return out;
+}
+
+std::string NtvTerminalQuestion::Prompt(const std::string &caption, const std::string &message,
+                                        const std::vector<Choice> &choices, size_t width)
+{
+    std::string text = "\n[" + NtvCodePage::ToUtf8(caption) + "]\n" + Wrap(NtvCodePage::ToUtf8(message), width) + "\n";
     for (size_t i = 0; i < choices.size(); ++i) {
         const Choice &c = choices[i];
         text += "  " + std::to_string(i + 1) + ") ";

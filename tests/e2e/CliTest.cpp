@@ -104,6 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"--report="}, "--report \"\": a file name is needed"},
                       UsageCase{{"--menu", "-1"}, "--menu \"-1\": out of range 0 to 32767"},
                       UsageCase{{"--host-version", "2011"}, "Notavia 2011 is --host-version 0x10000000"},
+                      UsageCase{{"--select", "5", "--menu", "7"},
+                                "--menu 7: the module lists no item 7; its items are 0 \"Longtitle\""},
                       UsageCase{{"--bogus"}, "notavia: run: unknown argument \"--bogus\""},
                       UsageCase{{"run"}, "run needs a score file", true},
                       UsageCase{{"run", "/nonexistent-folder/score.json"},
@@ -163,9 +165,6 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"Closed", {"--select", "6", "--answer", "close"}, 1,
                    "nothing changed: the question was closed without an answer"},
         StatusCase{"NoSelection", {}, 1, "nothing changed: menu item 0 is disabled (it needs a selection: --select)"},
-        StatusCase{"NoSuchItem", {"--select", "5", "--menu", "7"}, 1,
-                   "nothing changed: the command reported \"Internal Application Error at NtvPI::Invoke->Saved "
-                   "settings for menu item not found.\""},
         StatusCase{"Failure", {"--select", "5", "--fault", "FX_SaveEData:1"}, 1,
                    "nothing changed: the command reported \"Internal Application Error"}),
     [](const auto &info) { return std::string(info.param.name); });

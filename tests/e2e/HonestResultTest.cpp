@@ -63,12 +63,13 @@ protected:
     }
 
     /* The records of the score as loaded and saved by a pick that stops before it
-     * touches anything (a saved setting that does not exist); once per program. */
+     * touches anything (at measure 1, whose system shows the full names already); once
+     * per program. */
     json Unchanged()
     {
         static std::optional<json> records;
         if (!records) {
-            const NtvE2E::RunResult run = Pick({"--menu", "7"});
+            const NtvE2E::RunResult run = Pick({"--select", "1"});
             EXPECT_EQ(run.status, 1) << run;
             records = NtvE2E::ReadJson(Path("out.json"))["records"];
         }

@@ -255,7 +255,7 @@ TEST_P(MusicXmlPick, ExportShowsTheFullNamesExactlyThereAndLoadsInTheNotationEng
     Import(source, "score.json");
 
     // The system's first measure, from what the host draws of the imported score.
-    const NtvE2E::RunResult report = RunProgram({"run", Path("score.json"), "--menu", "99", "--report", Path("layout.json")});
+    const NtvE2E::RunResult report = RunProgram({"run", Path("score.json"), "--select", "1", "--report", Path("layout.json")});
     const json systems = NtvE2E::ReadJson(Path("layout.json"))["systems"];
     ASSERT_GT(systems.size(), static_cast<size_t>(c.system)) << report;
     const int first = systems[c.system - 1]["firstMeasure"];

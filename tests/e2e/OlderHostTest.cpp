@@ -98,15 +98,15 @@ protected:
         NtvE2E::WriteText(Path(name), NtvE2E::ReadText(std::string(NTV_E2E_SOURCE_DIR) + "/" + relative));
         return name;
     }
-    /* One pick at measure 5 (or, with pick false, one of --menu 7, a saved setting that
-     * does not exist: the score as loaded, status 1). The files of an earlier run go
+    /* One pick at measure 5 (or, with pick false, one at measure 1, whose system shows the
+     * full names already: the score as loaded, status 1). The files of an earlier run go
      * first, so a run that writes none reads none. */
     Outcome Run(const std::string &score, uint32_t version, bool pick = true, const std::string &out = "out.json")
     {
         std::vector<std::string> words = {"run", Path(score), "--host-version", Hex(version), "--registry",
                                           Path("prefs.reg"), "--report", Path("report.json"), "--out", Path(out)};
         for (const char *arg : pick ? std::vector<const char *>{"--select", "5"}
-                                    : std::vector<const char *>{"--menu", "7"})
+                                    : std::vector<const char *>{"--select", "1"})
             words.push_back(arg);
         std::remove(Path("report.json").c_str());
         std::remove(Path(out).c_str());

@@ -98,15 +98,15 @@ protected:
         return outcome;
     }
 
-    /* The score as loaded, saved by a pick that stops before touching it (a saved
-     * setting that does not exist). */
+    /* The score as loaded, saved by a pick whose edit is cancelled (at measure 1, whose
+     * system shows the full names already). */
     json Unchanged(const std::vector<std::string> &version = {}, const std::string &score = "score.json")
     {
-        std::vector<std::string> args = {"--menu", "7"};
+        std::vector<std::string> args = {"--select", "1"};
         args.insert(args.end(), version.begin(), version.end());
         Outcome o = Pick(args, score);
         EXPECT_EQ(o.report["result"], 0) << o.run;
-        EXPECT_EQ(o.report["edit"]["state"], "none") << o.run;
+        EXPECT_EQ(o.report["edit"]["state"], "cancelled") << o.run;
         return o.score;
     }
 };
@@ -243,6 +243,72 @@ TEST_F(Picks, UndoGivesTheRecordsBack)
         EXPECT_EQ(Differences(before, o.score), std::vector<std::string>{}) << version;
         EXPECT_EQ(Records(o.score), Records(before)) << version;
     }
+}
+
+// Several selections are picked in turn, each its own undo step: --undo takes back the
+// last alone, --answer answers every question, and the run changed the score when any
+// pick did.
+TEST_F(Picks, SeveralSelectionsArePickedInTurn)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> states;   /* each pick's edit */
+        std::vector<bool> changed;         /* each pick */
+        bool second, third;                /* systems 2 and 3 draw full names after the run */
+        size_t questions;                  /* asked in all */
+    };
+    const Case cases[] = {
+        {{"--select", "5,9"}, 0, {"ended", "ended"}, {true, true}, true, true, 0},
+        {{"--select", "5,9", "--undo"}, 0, {"ended", "undone"}, {true, true}, true, false, 0},
+        {{"--select", "6,10", "--answer", "yes"}, 0, {"ended", "ended"}, {true, true}, true, true, 2},
+        {{"--select", "6,10", "--answer", "no"}, 1, {"cancelled", "cancelled"}, {false, false}, false, false, 2},
+        // Not shown again once ticked: the second question is answered by the choice.
+        {{"--select", "6,10", "--answer", "no", "--dont-show-again"}, 1, {"cancelled", "cancelled"}, {false, false},
+         false, false, 1},
+        {{"--select", "1,5,5", "--host-version", "0x10000000"}, 0, {"cancelled", "ended", "ended"},
+         {false, true, false}, true, false, 0},
+    };
+    for (const Case &c : cases) {
+        std::remove(Path("prefs.reg").c_str());
+        std::vector<std::string> words = {"run", Path("score.json"), "--registry", Path("prefs.reg"), "--report",
+                                          Path("report.json"), "--out", Path("out.json")};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        const NtvE2E::RunResult run = RunProgram(words);
+        ASSERT_EQ(run.status, c.status) << run;
+        const json report = NtvE2E::ReadJson(Path("report.json"));
+        ASSERT_EQ(report["picks"].size(), c.states.size()) << run;
+        size_t questions = 0;
+        for (size_t i = 0; i < c.states.size(); ++i) {
+            EXPECT_EQ(report["picks"][i]["edit"]["state"], c.states[i]) << "pick " << i + 1 << run;
+            EXPECT_EQ(report["picks"][i]["changed"], c.changed[i]) << "pick " << i + 1 << run;
+            questions += report["picks"][i]["questions"].size();
+        }
+        EXPECT_EQ(questions, c.questions) << run;
+        EXPECT_EQ(report["changed"], c.status == 0) << run;
+        EXPECT_EQ(report["systems"][1]["staves"][0]["full"], c.second) << run;
+        EXPECT_EQ(report["systems"][2]["staves"][0]["full"], c.third) << run;
+    }
+}
+
+// A pick that changes no record (the system picked before, at 0x10000000) changed
+// nothing: status 1, with its reason; its edit stays an undo step of its own.
+TEST_F(Picks, APickThatChangesNoRecordChangedNothing)
+{
+    const std::vector<std::string> pick = {"run", Path("score.json"), "--host-version", "0x10000000", "--registry",
+                                           Path("prefs.reg"), "--select", "5"};
+    std::vector<std::string> first = pick;
+    first.insert(first.end(), {"--out", Path("score.json")});
+    ASSERT_EQ(RunProgram(first).status, 0);
+    std::vector<std::string> repeat = pick;
+    repeat.insert(repeat.end(), {"--report", Path("report.json")});
+    const NtvE2E::RunResult run = RunProgram(repeat);
+    EXPECT_EQ(run.status, 1) << run;
+    EXPECT_NE(run.out.find("nothing changed: the edit \"Longtitle 5\" left every record as it was"), std::string::npos)
+        << run;
+    const json report = NtvE2E::ReadJson(Path("report.json"));
+    EXPECT_EQ(report["changed"], false);
+    EXPECT_EQ(report["edit"]["state"], "ended");
 }
 
 // A selection from list 3 to list 0 is worked on as the same staves of list 0.

@@ -70,8 +70,8 @@ TEST_F(NtvOutputFilesTest, AFailedOutputLeavesEveryTargetAsItWas) {
     fs::create_directory(Path("report.txt"));
     NtvOutputFiles outputs;
     outputs.Add(Path("score.json"), "new score", "score");
-    outputs.Add(Path("report.txt"), "report", "report");
     try {
+        outputs.Add(Path("report.txt"), "report", "report");
         outputs.Commit();
         ADD_FAILURE() << "a directory was replaced";
     } catch (const NtvAppError &error) {
@@ -120,7 +120,77 @@ TEST_F(NtvOutputFilesTest, AMissingFolderGivesTheSystemsReason) {
     }
 }
 
+// An input is no target, however it is named, unless the output replaces it in kind:
+// a saved score may replace the score, a report may not, nor may a score the registry.
+TEST_F(NtvOutputFilesTest, AnInputIsReplacedOnlyByItsOwnKind) {
+    Write(Path("score.json"), "score");
+    Write(Path("prefs.reg"), "registry");
+    NtvOutputFiles outputs;
+    outputs.Input(Path("score.json"), "score");
+    outputs.Input(Path("prefs.reg"), "registry");
+    outputs.Input(Path("missing.json"), "score");
+    const struct {
+        std::string path, what;
+        const char *reads;
+        NtvOutputFiles::OverInput over;
+    } refused[] = {
+        {Path("score.json"), "report", "score", NtvOutputFiles::OverInput::Refuse},
+        {(m_dir / "." / "score.json").string(), "picture", "score", NtvOutputFiles::OverInput::Refuse},
+        {Path("prefs.reg"), "score", "registry", NtvOutputFiles::OverInput::Replace},
+        {Path("score.json"), "score", "score", NtvOutputFiles::OverInput::Refuse},
+    };
+    for (const auto &c : refused) {
+        try {
+            outputs.Add(c.path, "x", c.what, c.over);
+            ADD_FAILURE() << "the " << c.what << " may replace " << c.path;
+        } catch (const NtvAppError &error) {
+            EXPECT_NE(std::string(error.what()).find(std::string("is the ") + c.reads + " file this run reads"),
+                      std::string::npos)
+                << error.what();
+        }
+    }
+    outputs.Add(Path("score.json"), "saved score", "score", NtvOutputFiles::OverInput::Replace);
+    outputs.Add(Path("missing.json"), "report", "report");
+    outputs.Commit();
+    EXPECT_EQ(Read(Path("score.json")), "saved score");
+    EXPECT_EQ(Read(Path("prefs.reg")), "registry");
+}
+
 #if !defined(_WIN32)
+// A character device is written where it is, after every file is ready, so a failing
+// device leaves every file as it was; other special files are refused by what they are.
+TEST_F(NtvOutputFilesTest, DevicesAreWrittenInPlaceAndOtherSpecialFilesRefused) {
+    {
+        NtvOutputFiles outputs;
+        outputs.Add("/dev/null", "bytes", "report");
+        outputs.Open("/dev/null", "picture") << "streamed";
+        outputs.Add(Path("score.json"), "score", "score");
+        outputs.Commit();
+        EXPECT_EQ(Read(Path("score.json")), "score");
+    }
+    {
+        NtvOutputFiles outputs;
+        outputs.Add(Path("report.json"), "report", "report");
+        outputs.Add("/dev/full", "picture", "picture");
+        EXPECT_THROW(outputs.Commit(), NtvAppError);
+        EXPECT_FALSE(fs::exists(Path("report.json")));
+    }
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    NtvOutputFiles outputs;
+    for (const std::string &path : {Path("pipe"), m_dir.string()}) {
+        try {
+            outputs.Add(path, "x", "report");
+            ADD_FAILURE() << "accepted " << path;
+        } catch (const NtvAppError &error) {
+            const std::string kind = path == m_dir.string() ? "a directory" : "a named pipe";
+            EXPECT_NE(std::string(error.what()).find(path + ": it is " + kind + ", not a regular file"),
+                      std::string::npos)
+                << error.what();
+        }
+    }
+    EXPECT_EQ(FileCount(), 2u) << "a temporary file was left";
+}
+
 TEST_F(NtvOutputFilesTest, AReplacedFileKeepsItsModeAndALinkStays) {
     Write(Path("score.json"), "old");
     ::chmod(Path("score.json").c_str(), 0751);

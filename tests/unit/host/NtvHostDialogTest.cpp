@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "host/NtvTerminalQuestion.h"
 #include "winapi/NtvWin.h"
 #ifndef _WIN32
 #include "support/NtvRecordingDialog.h"
@@ -114,5 +115,29 @@ TEST_F(HostDialog, ItemFunctionsReadAndWriteTheControls)
 }
 
 #endif
+
+// The terminal question's text is broken at spaces into lines narrower than the terminal,
+// counting characters, not bytes; a word wider than the line stands alone; the message's
+// own line breaks stay.
+TEST(NtvTerminalQuestionWrap, BreaksAtSpacesWithinTheWidth)
+{
+    struct Case {
+        const char *text;
+        size_t width;
+        const char *wrapped;
+    };
+    const Case cases[] = {
+        {"The first measure you selected is not at the beginning of a system.", 30,
+         "The first measure you\nselected is not at the\nbeginning of a system."},
+        {"Fl\u00fbte Fl\u00fbte Fl\u00fbte", 12, "Fl\u00fbte Fl\u00fbte\nFl\u00fbte"},
+        {"a Internationalisation b", 8, "a\nInternationalisation\nb"},
+        {"one two\nthree", 80, "one two\nthree"},
+        {"short", 80, "short"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(NtvTerminalQuestion::Wrap(c.text, c.width), c.wrapped) << c.text;
+    const std::string prompt = NtvTerminalQuestion::Prompt("Longtitle", "one two three four", {{1, "Yes"}}, 11);
+    EXPECT_NE(prompt.find("one two\nthree four\n  1) Yes"), std::string::npos) << prompt;
+}
 
 } // namespace

@@ -294,4 +294,36 @@ TEST_F(ScoreFile, ALargeSavedScoreLoadsInTimeLinearInItsRecords)
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20.0);
 }
 
+// Nesting has a bound: a file just past it is refused at the place where it goes too
+// deep; a small file of 100,000 levels is refused without its bookkeeping growing with
+// the square of its depth; a file at the bound reads past the nesting check.
+TEST_F(ScoreFile, NestingPastTheBoundIsRefusedWhereItGoesTooDeep)
+{
+    const auto nested = [](size_t depth) {
+        // The root object and "staves" open two levels; the rest are arrays inside.
+        return "{\"measures\": 4, \"staves\": " + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+    };
+    NtvHost &host = NtvHost::Get();
+    std::string error;
+    host.Reset();
+    EXPECT_FALSE(NtvScoreFile::LoadText(host, nested(NtvScoreFile::kMaxDepth), "score.json", NTV_VERSION_1100, error));
+    EXPECT_EQ(error.find("nested deeper"), std::string::npos) << error;
+
+    host.Reset();
+    EXPECT_FALSE(
+        NtvScoreFile::LoadText(host, nested(NtvScoreFile::kMaxDepth + 1), "score.json", NTV_VERSION_1100, error));
+    std::string place = "staves";
+    for (size_t i = 2; i < NtvScoreFile::kMaxDepth; ++i)
+        place += "[0]";
+    EXPECT_EQ(error, "score.json: " + place + "[0]: nested deeper than " + std::to_string(NtvScoreFile::kMaxDepth) +
+                         " levels, the limit of score files");
+    EXPECT_EQ(DocumentCount(host), 0u);
+
+    host.Reset();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(NtvScoreFile::LoadText(host, nested(100000), "deep.json", NTV_VERSION_1100, error));
+    EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error.substr(0, 200);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+}
+
 } // namespace

@@ -1,0 +1,145 @@
+// What the commands write: standard output checked, a product on it alone, no output
+// over an input, and devices written where they are.
+#include <cstdlib>
+#include <filesystem>
+
+#include "NtvE2E.h"
+
+namespace {
+
+using NtvE2E::RunProgram;
+
+const char *const kScore = R"json({
+  "measures": 12,
+  "measuresPerSystem": 4,
+  "staves": [ { "id": 1, "full": "Flute", "abbrev": "Fl." } ]
+})json";
+
+/* Under Wine the program is NOTAVIA.EXE, whose files are not POSIX devices. */
+bool UnderWine()
+{
+    const char *prefix = std::getenv("NTV_NOTAVIA");
+    return prefix && *prefix;
+}
+
+std::string Quoted(const std::string &word)
+{
+    std::string quoted = "'";
+    for (char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+class Outputs : public NtvE2E::Test {
+protected:
+    void SetUp() override
+    {
+        NtvE2E::Test::SetUp();
+        NtvE2E::WriteText(Path("score.json"), kScore);
+    }
+    /* Runs notavia with standard output into stdoutPath; answers the exit status and
+     * leaves standard error in err.txt. */
+    int RunInto(const std::vector<std::string> &args, const std::string &stdoutPath)
+    {
+        std::string command;
+        for (const std::string &word : NtvE2E::ProgramPrefix())
+            command += Quoted(word) + " ";
+        for (const std::string &word : args)
+            command += Quoted(word) + " ";
+        command += ">" + Quoted(stdoutPath) + " 2>" + Quoted(Path("err.txt"));
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+// Into a full disk every command fails with status 2 and says so; run writes none of
+// its files then.
+TEST_F(Outputs, AFailedStandardOutputIsStatusTwo)
+{
+    if (UnderWine())
+        GTEST_SKIP() << "/dev/full is a Linux device";
+    const std::vector<std::vector<std::string>> commands = {
+        {"--help"},
+        {"render", Path("score.json")},
+        {"export", Path("score.json")},
+        {"run", Path("score.json"), "--registry", Path("prefs.reg"), "--select", "5", "--out", Path("out.json")},
+        {"run", Path("score.json"), "--registry", Path("prefs.reg"), "--select", "5", "--render", "svg", "--report",
+         Path("report.json")},
+    };
+    for (const auto &args : commands) {
+        EXPECT_EQ(RunInto(args, "/dev/full"), 2) << args[0];
+        EXPECT_NE(NtvE2E::ReadText(Path("err.txt")).find("notavia: cannot write to standard output"),
+                  std::string::npos)
+            << args[0] << ": " << NtvE2E::ReadText(Path("err.txt"));
+    }
+    EXPECT_FALSE(NtvE2E::Exists(Path("out.json")));
+    EXPECT_FALSE(NtvE2E::Exists(Path("report.json")));
+    EXPECT_FALSE(NtvE2E::Exists(Path("prefs.reg")));
+}
+
+// With --render the picture or listing is all that standard output holds; what the run
+// says goes to standard error.
+TEST_F(Outputs, ARenderedProductHasStandardOutputToItself)
+{
+    const auto svg = RunProgram({"run", Path("score.json"), "--registry", Path("prefs.reg"), "--select", "5",
+                                 "--render", "svg", "--svg", Path("picture.svg")});
+    ASSERT_EQ(svg.status, 0) << svg;
+    EXPECT_EQ(svg.out.rfind("<?xml", 0), 0u) << svg;
+    EXPECT_EQ(svg.out, NtvE2E::ReadText(Path("picture.svg")));
+    EXPECT_NE(svg.err.find("edit: \"Longtitle 5\" ended"), std::string::npos) << svg;
+    const auto text = RunProgram({"run", Path("score.json"), "--registry", Path("prefs.reg"), "--select", "5",
+                                  "--render", "text"});
+    EXPECT_EQ(text.out.rfind("System 1 ", 0), 0u) << text;
+    // The same picture as render draws of the saved score.
+    RunProgram({"run", Path("score.json"), "--registry", Path("prefs.reg"), "--select", "5", "--out",
+                Path("out.json"), "--svg", Path("run.svg")});
+    RunProgram({"render", Path("out.json"), "--svg", Path("render.svg")});
+    const std::string run = NtvE2E::ReadText(Path("run.svg")), render = NtvE2E::ReadText(Path("render.svg"));
+    EXPECT_EQ(run.substr(run.find("<g")), render.substr(render.find("<g"))) << "only the titles differ";
+}
+
+// No output may name what the command reads, however it is spelled; the file stays.
+TEST_F(Outputs, ATypoCannotReplaceAnInput)
+{
+    NtvE2E::WriteText(Path("prefs.reg"), "Windows Registry Editor Version 5.00\r\n");
+    const std::string score = Path("score.json"), dotted = Dir() + "/./score.json";
+    std::vector<std::vector<std::string>> commands = {
+        {"render", score, "--svg", dotted},
+        {"run", score, "--select", "5", "--report", score},
+        {"run", score, "--select", "5", "--svg", score},
+        {"run", score, "--select", "5", "--registry", Path("prefs.reg"), "--report", Path("prefs.reg")},
+        {"run", score, "--select", "5", "--registry", Path("prefs.reg"), "--out", Path("prefs.reg")},
+    };
+    if (!UnderWine()) // the Windows program has no MusicXML
+        commands.push_back({"export", score, "--musicxml", score});
+    for (const auto &args : commands) {
+        const auto result = RunProgram(args);
+        EXPECT_EQ(result.status, 2) << result;
+        EXPECT_NE(result.err.find("file this run reads; it would be replaced"), std::string::npos) << result;
+        EXPECT_EQ(NtvE2E::ReadText(score), kScore) << result;
+        EXPECT_EQ(NtvE2E::ReadText(Path("prefs.reg")), "Windows Registry Editor Version 5.00\r\n") << result;
+    }
+    // A pick's own saved score may replace the score it read.
+    EXPECT_EQ(RunProgram({"run", score, "--select", "5", "--out", dotted}).status, 0);
+    EXPECT_NE(NtvE2E::ReadText(score).find("\"records\""), std::string::npos);
+}
+
+// A character device is written in place; other files that are no regular file are
+// refused by what they are.
+TEST_F(Outputs, DevicesAreWrittenAndOtherSpecialFilesRefused)
+{
+    if (UnderWine())
+        GTEST_SKIP() << "POSIX devices";
+    const auto devices = RunProgram({"run", Path("score.json"), "--registry", Path("prefs.reg"), "--select", "5",
+                                     "--report", "/dev/null", "--svg", "/dev/null", "--out", Path("out.json")});
+    EXPECT_EQ(devices.status, 0) << devices;
+    EXPECT_TRUE(NtvE2E::Exists(Path("out.json")));
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    const auto pipe = RunProgram({"render", Path("score.json"), "--svg", Path("pipe")});
+    EXPECT_EQ(pipe.status, 2) << pipe;
+    EXPECT_NE(pipe.err.find("cannot replace the picture file " + Path("pipe") + ": it is a named pipe"),
+              std::string::npos)
+        << pipe;
+}
+
+} // namespace

@@ -53,8 +53,9 @@ const char *const kSeveralSelections =
 
 const char *const kFiles =
     "\nNo output may name a file the command reads (run's --out may name SCORE). A character\n"
-    "device named as an output (/dev/null, /dev/stdout on a terminal) is written directly,\n"
-    "where all or none cannot hold; any other file that is not a regular file is refused.\n";
+    "device or a pipe that a program reads named as an output (/dev/null, /dev/stdout) is\n"
+    "written directly, where all or none cannot hold; any other file that is not a regular\n"
+    "file is refused.\n";
 
 struct Page {
     const char *name;

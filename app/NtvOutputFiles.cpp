@@ -141,6 +141,19 @@ NtvOutputFiles::Output &NtvOutputFiles::Stage(const std::string &path, const std
     if (StatPath(path, status)) {
         if ((status.st_mode & S_IFMT) == S_IFCHR) {
             output.direct = true;
+#if !defined(_WIN32)
+        } else if ((status.st_mode & S_IFMT) == S_IFIFO) {
+            // A pipe that a program reads (/dev/stdout into a pipeline) is written like a
+            // device; one that nobody reads would block the run, so it is refused.
+            int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) {
+                throw NtvAppError("cannot write the " + what + " file " + path +
+                                      ": it is a named pipe that no program reads",
+                                  2);
+            }
+            ::close(fd);
+            output.direct = true;
+#endif
         } else if (const char *kind = NotRegular(status.st_mode)) {
             throw NtvAppError("cannot replace the " + what + " file " + path + ": it is " + kind +
                                   ", not a regular file",

@@ -137,7 +137,7 @@ TEST_F(Outputs, DevicesAreWrittenAndOtherSpecialFilesRefused)
     ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
     const auto pipe = RunProgram({"render", Path("score.json"), "--svg", Path("pipe")});
     EXPECT_EQ(pipe.status, 2) << pipe;
-    EXPECT_NE(pipe.err.find("cannot replace the picture file " + Path("pipe") + ": it is a named pipe"),
+    EXPECT_NE(pipe.err.find("cannot write the picture file " + Path("pipe") + ": it is a named pipe that no program reads"),
               std::string::npos)
         << pipe;
 }

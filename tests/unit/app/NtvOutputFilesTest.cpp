@@ -10,6 +10,7 @@
 #include "app/NtvOutputFiles.h"
 
 #if !defined(_WIN32)
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -182,13 +183,26 @@ TEST_F(NtvOutputFilesTest, DevicesAreWrittenInPlaceAndOtherSpecialFilesRefused) 
             outputs.Add(path, "x", "report");
             ADD_FAILURE() << "accepted " << path;
         } catch (const NtvAppError &error) {
-            const std::string kind = path == m_dir.string() ? "a directory" : "a named pipe";
-            EXPECT_NE(std::string(error.what()).find(path + ": it is " + kind + ", not a regular file"),
+            const std::string kind =
+                path == m_dir.string() ? "a directory, not a regular file" : "a named pipe that no program reads";
+            EXPECT_NE(std::string(error.what()).find(path + ": it is " + kind),
                       std::string::npos)
                 << error.what();
         }
     }
     EXPECT_EQ(FileCount(), 2u) << "a temporary file was left";
+    // Once a program reads the pipe (as /dev/stdout into a pipeline), it is written where it is.
+    const int reader = ::open(Path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    {
+        NtvOutputFiles piped;
+        piped.Open(Path("pipe"), "picture") << "streamed";
+        piped.Commit();
+    }
+    char buffer[16] = {};
+    EXPECT_EQ(::read(reader, buffer, sizeof buffer), 8);
+    EXPECT_EQ(std::string(buffer), "streamed");
+    ::close(reader);
 }
 
 TEST_F(NtvOutputFilesTest, AReplacedFileKeepsItsModeAndALinkStays) {

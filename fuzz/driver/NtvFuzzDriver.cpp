@@ -83,7 +83,9 @@ void WriteArtifact(const char *kind)
     ignored = ::write(2, "\n", 1);
 }
 
+#ifdef NTV_FUZZ_HAVE_SANITIZER_CALLBACK
 void OnDeath() { WriteArtifact("crash"); }
+#endif
 
 void OnSignal(int sig)
 {

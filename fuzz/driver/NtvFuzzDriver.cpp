@@ -30,11 +30,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#if defined(__has_include)
-#if __has_include(<sanitizer/common_interface_defs.h>)
+// The death callback is a function of the sanitizer runtime: it is called only in a
+// build that links that runtime (NTV_FUZZ_SANITIZED, set by the build), since the
+// header alone is installed on machines whose build links none.
+#if defined(NTV_FUZZ_SANITIZED)
 #include <sanitizer/common_interface_defs.h>
 #define NTV_FUZZ_HAVE_SANITIZER_CALLBACK 1
-#endif
 #endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
@@ -82,7 +83,9 @@ void WriteArtifact(const char *kind)
     ignored = ::write(2, "\n", 1);
 }
 
+#ifdef NTV_FUZZ_HAVE_SANITIZER_CALLBACK
 void OnDeath() { WriteArtifact("crash"); }
+#endif
 
 void OnSignal(int sig)
 {

@@ -10,18 +10,30 @@ OUT="${1:-$HERE/../../build/corpus}"
 SHARE=/usr/share/mscore3-3.2
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
-mapfile -t SOURCES < <(find "$SHARE/demos" "$SHARE/templates" -name '*.msc[xz]' | sort)
-((${#SOURCES[@]} == 46)) || { echo "prepare: expected 46 scores under $SHARE, found ${#SOURCES[@]}" >&2; exit 1; }
-
+COUNT=46
 COMPRESSED="$SHARE/templates/08-Orchestral/02-Symphony_Orchestra.mscx"
 MXL="$OUT/mxl/02-Symphony_Orchestra.mxl"
 
 mkdir -p "$OUT/musicxml" "$OUT/mxl"
 have=$(find "$OUT/musicxml" -name '*.musicxml' | wc -l)
-if ((have == ${#SOURCES[@]})) && [[ -f "$MXL" ]]; then
+if ((have == COUNT)) && [[ -f "$MXL" ]]; then
   echo "prepare: corpus ready in $OUT/musicxml"
   exit 0
 fi
+
+# What converting needs, all named at once.
+missing=()
+command -v node >/dev/null || missing+=("node (Debian's nodejs)")
+command -v npm >/dev/null || missing+=("npm")
+[[ -d "$SHARE" ]] || missing+=("musescore3-common (the scores, in $SHARE)")
+if ((${#missing[@]})); then
+  printf 'prepare: the MusicXML corpus cannot be prepared: missing %s.\n' "$(printf '%s, ' "${missing[@]}" | sed 's/, $//')" >&2
+  echo "prepare: ./run setup installs them (as root), then run tests/corpus/prepare.sh or ctest again." >&2
+  exit 1
+fi
+
+mapfile -t SOURCES < <(find "$SHARE/demos" "$SHARE/templates" -name '*.msc[xz]' | sort)
+((${#SOURCES[@]} == COUNT)) || { echo "prepare: expected $COUNT scores under $SHARE, found ${#SOURCES[@]}" >&2; exit 1; }
 
 cp "$HERE/package.json" "$HERE/package-lock.json" "$HERE/webmscore-tool.mjs" "$OUT/"
 if [[ ! -f "$OUT/node_modules/webmscore/package.json" ]]; then

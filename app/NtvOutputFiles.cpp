@@ -101,6 +101,16 @@ int Sync(int fd) {
 #endif
 }
 
+/* Flushes and closes a written stream; a write that failed on the way fails the output. */
+void CloseStream(std::ofstream &stream, const std::string &what, const std::string &path) {
+    stream.flush();
+    bool good = static_cast<bool>(stream);
+    stream.close();
+    if (!good || !stream) {
+        Fail(what, path, "write", errno ? errno : EIO);
+    }
+}
+
 /* Renames from over to; answers 0 or the system's error. */
 int Replace(const std::string &from, const std::string &to) { return NtvFileNames::Replace(from, to); }
 
@@ -302,12 +312,7 @@ void NtvOutputFiles::Commit() {
             }
             int error = 0;
             if (output.stream) {
-                output.stream->flush();
-                bool good = static_cast<bool>(*output.stream);
-                output.stream->close();
-                if (!good || !*output.stream) {
-                    Fail(output.what, output.path, "write", errno ? errno : EIO);
-                }
+                CloseStream(*output.stream, output.what, output.path);
             } else {
                 CreateTemporary(output);
             }
@@ -362,18 +367,13 @@ void NtvOutputFiles::Commit() {
 /* Writes an output to its device in place: the staged bytes, or the end of its stream. */
 void NtvOutputFiles::WriteDirect(Output &output) {
     if (output.stream) {
-        output.stream->flush();
-        bool good = static_cast<bool>(*output.stream);
-        output.stream->close();
-        if (!good || !*output.stream) {
-            Fail(output.what, output.path, "write", errno ? errno : EIO);
-        }
+        CloseStream(*output.stream, output.what, output.path);
         return;
     }
 #if defined(_WIN32)
-    Descriptor file(_open(output.path.c_str(), _O_WRONLY | _O_BINARY));
+    Descriptor file(NtvFileNames::OpenDescriptor(output.path, _O_WRONLY | _O_BINARY, 0));
 #else
-    Descriptor file(::open(output.path.c_str(), O_WRONLY | O_CLOEXEC));
+    Descriptor file(NtvFileNames::OpenDescriptor(output.path, O_WRONLY | O_CLOEXEC, 0));
 #endif
     if (file.Get() < 0) {
         Fail(output.what, output.path, "write", errno);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "host/NtvUtf8.h"
+
 namespace {
 
 /* The characters of bytes 0x80 to 0x9F; 0 marks the five bytes the code page leaves
@@ -15,19 +17,6 @@ constexpr uint16_t kHigh[32] = {
 constexpr uint32_t kReplacement = 0xFFFD;
 constexpr uint32_t kFlat = 0x266D;
 constexpr uint32_t kSharp = 0x266F;
-
-void AppendUtf8(std::string &out, uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 /* Decodes the well-formed character at text[pos]: its code point and length, or false
  * for a malformed, overlong or surrogate sequence. */
@@ -89,9 +78,9 @@ std::string NtvCodePage::ToUtf8(std::string_view hostBytes) {
         if (b < 0x80) {
             out += c;
         } else if (b < 0xA0) {
-            AppendUtf8(out, kHigh[b - 0x80] ? kHigh[b - 0x80] : kReplacement);
+            NtvUtf8::Append(out, kHigh[b - 0x80] ? kHigh[b - 0x80] : kReplacement);
         } else {
-            AppendUtf8(out, b);
+            NtvUtf8::Append(out, b);
         }
     }
     return out;

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/NtvAppError.h"
-#include "app/musicxml/NtvMusicXmlReader.h"
+#include "app/musicxml/NtvMusicXmlSource.h"
 #include "app/NtvOutputFiles.h"
 #include "host/NtvHost.h"
 #include "host/NtvScoreFile.h"
@@ -24,8 +24,10 @@ int NtvImportCommand::Run(NtvAppArgs &args)
     if (input.empty())
         throw NtvAppError("import needs a MusicXML file: notavia import SCORE.musicxml|SCORE.mxl [--out FILE]", 2);
 
-    const NtvMusicXmlScore score = NtvMusicXmlReader::ReadFile(input);
-    const std::string text = score.ToJson().dump(2) + "\n";
+    const NtvMusicXmlSource source = NtvMusicXmlSource::Read(input);
+    const NtvMusicXmlScore &score = source.m_score;
+    // The score file keeps its source, so that run and export write that file back whole.
+    const std::string text = source.WithSource(score.ToJson().dump(2) + "\n");
     // The score must open in the host before it is written.
     std::string error;
     if (!NtvScoreFile::LoadText(NtvHost::Get(), text, input, NTV_HOST_DEFAULT_VERSION, error))

@@ -5,7 +5,7 @@
 
 #include "app/NtvAppError.h"
 #ifdef NTV_WITH_MUSICXML
-#include "app/NtvExportCommand.h"
+#include "app/musicxml/NtvMusicXmlSource.h"
 #endif
 #include "app/NtvOutputFiles.h"
 #include "app/NtvPick.h"
@@ -23,6 +23,10 @@ std::string Quoted(const std::string &s) { return "\"" + s + "\""; }
 
 NtvHostDocument &NtvRunCommand::OpenScore(NtvHost &host, const std::string &path, uint32_t hostVersion)
 {
+#ifdef NTV_WITH_MUSICXML
+    std::optional<NtvMusicXmlSource> source;
+    return NtvMusicXmlSource::Open(host, path, hostVersion, source);
+#else
     std::string error;
     if (!NtvScoreFile::Load(host, path, hostVersion, error))
         throw NtvAppError(error, NtvAppError::kBadInput);
@@ -30,6 +34,7 @@ NtvHostDocument &NtvRunCommand::OpenScore(NtvHost &host, const std::string &path
     if (!document)
         throw NtvAppError(path + ": opened no document", NtvAppError::kBadInput);
     return *document;
+#endif
 }
 
 NtvHostRegion NtvRunCommand::Selection(const NtvHostDocument &document, const std::string &text)
@@ -127,7 +132,12 @@ int NtvRunCommand::Run(NtvAppArgs &args)
     NtvPick::CheckOptions(options);
 
     NtvHost &host = NtvHost::Get();
+#ifdef NTV_WITH_MUSICXML
+    std::optional<NtvMusicXmlSource> source; // a MusicXML file, or the one a score file came from
+    NtvHostDocument &document = NtvMusicXmlSource::Open(host, score, options.hostVersion, source);
+#else
     NtvHostDocument &document = OpenScore(host, score, options.hostVersion);
+#endif
     std::optional<NtvHostRegion> selection;
     if (hasSelect) {
         selection = Selection(document, select);
@@ -140,8 +150,13 @@ int NtvRunCommand::Run(NtvAppArgs &args)
 
     // Every output is staged and written at the end, all or none.
     NtvOutputFiles outputs;
+#ifdef NTV_WITH_MUSICXML
+    if (!out.empty())
+        NtvMusicXmlSource::Stage(outputs, out, host, document, source ? &*source : nullptr, score, false);
+#else
     if (!out.empty())
         outputs.Add(out, NtvScoreFile::SaveText(host), "score");
+#endif
     if (outcome.registryText)
         outputs.Add(options.registry, *outcome.registryText, "registry");
     // The systems are drawn only for what shows them.
@@ -158,7 +173,7 @@ int NtvRunCommand::Run(NtvAppArgs &args)
         outputs.Add(svg, picture, "picture");
 #ifdef NTV_WITH_MUSICXML
     if (!musicxml.empty())
-        NtvExportCommand::Stage(outputs, musicxml, host, document);
+        NtvMusicXmlSource::Stage(outputs, musicxml, host, document, source ? &*source : nullptr, score, true);
 #endif
     outputs.Commit();
     if (render == "text")

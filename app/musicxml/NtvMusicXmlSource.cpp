@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -211,13 +213,15 @@ std::string StaffName(const NtvHostDocument &doc, int16_t staff, bool full)
     return record ? doc.TextBlockText(NtvHostBytes::Get16(*record, full ? 30 : 32)) : std::string();
 }
 
-/* Whether the system draws the full names: every staff its full name (in either slot)
- * and not simply the abbreviations that equal them. */
+/* Whether the system draws the full names: every staff its full name (in either slot),
+ * and not simply the abbreviations that equal them: the full-name slot drawn, a name
+ * other than the abbreviation, or the system's own staff list that older hosts give a
+ * picked system (a score from MusicXML has none of its own). */
 bool DrawsFullNames(const NtvHostDocument &doc, const NtvDrawnSystem &system)
 {
     if (system.staves.empty())
         return false;
-    bool other = false;
+    bool other = system.list != 0;
     for (const NtvDrawnName &drawn : system.staves) {
         if (!drawn.full && drawn.raw != StaffName(doc, drawn.id, true))
             return false;
@@ -275,14 +279,28 @@ NtvMusicXmlSource NtvMusicXmlSource::Read(const std::string &path)
 NtvHostDocument &NtvMusicXmlSource::Open(NtvHost &host, const std::string &path, uint32_t hostVersion,
                                          std::optional<NtvMusicXmlSource> &source)
 {
+    source.reset();
+    // Read as a score file first; a regular file beyond that limit is read again up to
+    // the MusicXML limit when it begins as MusicXML (a device or pipe is not read twice).
     std::string bytes, why;
-    switch (NtvInputFile::Read(path, kMaxSize, "MusicXML files", bytes, why)) {
+    switch (NtvInputFile::Read(path, NtvScoreFile::kMaxFileSize, "score files", bytes, why)) {
     case NtvInputFile::Status::Read: break;
     case NtvInputFile::Status::Missing: Refuse(path + ": cannot be read: No such file or directory");
-    case NtvInputFile::Status::Failed: Refuse(path + ": cannot be read: " + why);
+    case NtvInputFile::Status::Failed: {
+        std::ifstream in(path, std::ios::binary);
+        char head[512] = {};
+        in.read(head, sizeof head);
+        if (!std::filesystem::is_regular_file(path) || !LooksLikeMusicXml(std::string(head, static_cast<size_t>(in.gcount()))))
+            Refuse(path + ": cannot be read: " + why);
+        source.emplace(Read(path));
+        break;
+    }
     }
     std::string error;
-    if (LooksLikeMusicXml(bytes)) {
+    if (source) {
+        if (!NtvScoreFile::LoadText(host, source->m_score.ToJson().dump(2), path, hostVersion, error))
+            Refuse(path + ": the host cannot open the score read from it: " + error);
+    } else if (LooksLikeMusicXml(bytes)) {
         source.emplace();
         source->m_name = path;
         source->m_score = NtvMusicXmlReader::Read(bytes, path);
@@ -290,9 +308,6 @@ NtvHostDocument &NtvMusicXmlSource::Open(NtvHost &host, const std::string &path,
         if (!NtvScoreFile::LoadText(host, source->m_score.ToJson().dump(2), path, hostVersion, error))
             Refuse(path + ": the host cannot open the score read from it: " + error);
     } else {
-        if (bytes.size() > NtvScoreFile::kMaxFileSize)
-            Refuse(path + ": cannot be read: larger than " + std::to_string(NtvScoreFile::kMaxFileSize >> 20) +
-                   " MiB, the limit of score files");
         if (!NtvScoreFile::LoadText(host, bytes, path, hostVersion, error))
             Refuse(error);
         // Only a file that names the key is parsed again for it.

@@ -150,12 +150,15 @@ std::string NamesDrawn(const std::string &rendering)
 
 class MusicXml : public NtvE2E::Test {
 protected:
-    /* notavia import FILE --out NAME; the score file written. */
+    /* notavia import FILE --out NAME; the score file written, without the source it keeps. */
     json Import(const std::string &file, const std::string &name)
     {
         const NtvE2E::RunResult run = RunProgram({"import", file, "--out", Path(name)});
         EXPECT_EQ(run.status, 0) << run;
-        return NtvE2E::ReadJson(Path(name));
+        json score = NtvE2E::ReadJson(Path(name));
+        if (score.is_object())
+            score.erase("musicxmlSource");
+        return score;
     }
     /* What the host draws of a score file. */
     std::string Render(const std::string &score, const std::string &hostVersion = "0x11000000")

@@ -119,6 +119,16 @@ std::string WithoutMeasures(const std::string &text, const std::set<int> &places
     return out + text.substr(copied);
 }
 
+/* Empty when a and b are equal, else where they first differ, with a little of each. */
+std::string Difference(const std::string &a, const std::string &b)
+{
+    if (a == b)
+        return std::string();
+    const size_t at = static_cast<size_t>(std::mismatch(a.begin(), a.begin() + static_cast<ptrdiff_t>(std::min(a.size(), b.size())), b.begin()).first - a.begin());
+    const size_t from = at < 40 ? 0 : at - 40;
+    return "at byte " + std::to_string(at) + ": \"" + a.substr(from, 120) + "\" vs \"" + b.substr(from, 120) + "\"";
+}
+
 bool Blank(const char *s) { return std::all_of(s, s + std::strlen(s), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }); }
 
 /* A canonical text of a node: elements with their attributes in order, text,
@@ -328,16 +338,18 @@ TEST_P(MusicXmlWhole, ComesBackWholeWithTheNamesOfThePick)
             result = after[root];
             for (const auto &[name, data] : entries)
                 if (name != root) {
-                    EXPECT_EQ(after[name], data) << "entry " << name << " changed";
+                    EXPECT_EQ(Difference(after[name], data), "") << "entry " << name << " changed";
                 }
             EXPECT_EQ(after.size(), entries.size());
-            EXPECT_EQ(Entries(NtvE2E::ReadText(Path("back" + v + ext))), after) << "import, run, export differ";
+            for (const auto &[name, data] : Entries(NtvE2E::ReadText(Path("back" + v + ext)))) {
+                EXPECT_EQ(Difference(data, after[name]), "") << "import, run, export differ in " << name;
+            }
         } else {
-            EXPECT_EQ(NtvE2E::ReadText(Path("back" + v + ext)), written) << "import, run, export differ";
+            EXPECT_EQ(Difference(NtvE2E::ReadText(Path("back" + v + ext)), written), "") << "import, run, export differ";
         }
-        EXPECT_EQ(NtvE2E::ReadText(plain), result) << "--musicxml and --out differ";
+        EXPECT_EQ(Difference(NtvE2E::ReadText(plain), result), "") << "--musicxml and --out differ";
         if (before.picked == 1) {
-            EXPECT_EQ(written, bytes) << "a pick that changes nothing changes the file";
+            EXPECT_EQ(Difference(written, bytes), "") << "a pick that changes nothing changes the file";
             continue;
         }
         NtvE2E::WriteText(Path("result" + v + ".xml"), result);
@@ -345,8 +357,8 @@ TEST_P(MusicXmlWhole, ComesBackWholeWithTheNamesOfThePick)
 
         // Whole: the same bytes outside the touched measures, the same trees inside them
         // but for the name displays.
-        EXPECT_EQ(WithoutMeasures(result, touched), WithoutMeasures(text, touched));
-        EXPECT_EQ(TouchedMeasures(result, touched), TouchedMeasures(text, touched));
+        EXPECT_EQ(Difference(WithoutMeasures(result, touched), WithoutMeasures(text, touched)), "");
+        EXPECT_EQ(Difference(TouchedMeasures(result, touched), TouchedMeasures(text, touched)), "");
 
         // The full names from the picked system on, the abbreviations from the next.
         const Layout after = ReadLayout(result);

@@ -374,6 +374,16 @@ TEST_P(MusicXmlWhole, ComesBackWholeWithTheNamesOfThePick)
     }
     if (outputs.empty())
         return;
+    // The notation engine of the corpus loads a corpus score's result as it loads the score.
+    if (GetParam().rfind("corpus/", 0) == 0) {
+        const auto engine = [&](const std::string &file) {
+            const std::string command = "node '" + kCorpus + "/webmscore-tool.mjs' check '" + file + "' >'" +
+                                        Path("engine.out") + "' 2>'" + Path("engine.err") + "'";
+            EXPECT_EQ(std::system(command.c_str()), 0) << command << "\n" << NtvE2E::ReadText(Path("engine.err"));
+            return NtvE2E::ReadText(Path("engine.out"));
+        };
+        EXPECT_EQ(engine(outputs.front()), engine(Path("input.xml")));
+    }
     // No schema error that the input does not have.
     std::vector<std::string> files = outputs;
     files.insert(files.begin(), Path("input.xml"));

@@ -100,6 +100,27 @@ public:
         return std::string();
     }
 
+    /* Reads on from offset at. */
+    void Seek(size_t at) { m_pos = at; }
+
+    /* Just after the '>' of the start tag whose name ends before from, stepping over
+     * quoted attribute values. */
+    size_t TagEnd(size_t from) const
+    {
+        for (size_t i = from; i < m_text.size(); ++i) {
+            const char c = m_text[i];
+            if (c == '"' || c == '\'') {
+                const size_t close = m_text.find(c, i + 1);
+                if (close == kNone)
+                    break;
+                i = close;
+            } else if (c == '>') {
+                return i + 1;
+            }
+        }
+        Refuse(Place(from) + ": the document ends inside a start tag");
+    }
+
     /* "NAME:LINE:COLUMN" of an offset, for messages (counted only when one is made). */
     std::string Place(size_t offset) const
     {
@@ -127,23 +148,6 @@ private:
         while (i < m_text.size() && !IsSpace(m_text[i]) && m_text[i] != '>' && m_text[i] != '/')
             ++i;
         return std::string_view(m_text.data() + from, i - from);
-    }
-
-    /* Just after the '>' of a start tag, stepping over quoted attribute values. */
-    size_t TagEnd(size_t from) const
-    {
-        for (size_t i = from; i < m_text.size(); ++i) {
-            const char c = m_text[i];
-            if (c == '"' || c == '\'') {
-                const size_t close = m_text.find(c, i + 1);
-                if (close == kNone)
-                    break;
-                i = close;
-            } else if (c == '>') {
-                return i + 1;
-            }
-        }
-        Refuse(Place(from) + ": the document ends inside a start tag");
     }
 
     /* Just after a <!...> declaration such as the DOCTYPE with its internal subset. */
@@ -211,6 +215,48 @@ private:
     const std::string &m_name;
     size_t m_pos = 0;
 };
+
+bool EndsName(const std::string &text, size_t at)
+{
+    return at < text.size() && (IsSpace(text[at]) || text[at] == '>' || text[at] == '/');
+}
+
+/* The offset of what in text between from and to; kNone when it is not there. A
+ * search for the whole word (two-way), far faster on markup than one for its '<'. */
+size_t Find(const std::string &text, const char *what, size_t from, size_t to = kNone)
+{
+    to = std::min(to, text.size());
+    if (from >= to)
+        return kNone;
+    const void *at = memmem(text.data() + from, to - from, what, std::strlen(what));
+    return at ? static_cast<size_t>(static_cast<const char *>(at) - text.data()) : kNone;
+}
+
+/* The offset of the end tag ("</measure") of a measure whose content starts at from,
+ * stepping from '<' to '<'; the starts of its print and attributes children are added
+ * to kept when given. kNone when the measure holds a comment, CDATA section or
+ * processing instruction (in which markup is not markup: it is then read in full) or
+ * has no end. Measures do not nest, and "</measure-style>" and the like are not its end. */
+size_t MeasureEnd(const std::string &text, size_t from, std::vector<size_t> *kept = nullptr)
+{
+    const char *base = text.data(), *end = base + text.size();
+    for (const char *p = from < text.size() ? static_cast<const char *>(std::memchr(base + from, '<', text.size() - from))
+                                            : nullptr;
+         p; p = p + 1 < end ? static_cast<const char *>(std::memchr(p + 1, '<', static_cast<size_t>(end - p - 1))) : nullptr) {
+        const size_t at = static_cast<size_t>(p - base);
+        const char next = p + 1 < end ? p[1] : '\0';
+        if (next == '!' || next == '?')
+            return kNone;
+        if (next == '/') {
+            if (text.compare(at, 9, "</measure") == 0 && EndsName(text, at + 9))
+                return at;
+        } else if (kept && ((next == 'p' && text.compare(at, 6, "<print") == 0 && EndsName(text, at + 6)) ||
+                            (next == 'a' && text.compare(at, 11, "<attributes") == 0 && EndsName(text, at + 11)))) {
+            kept->push_back(at);
+        }
+    }
+    return kNone;
+}
 
 /* A print element of a measure to change. */
 struct Print {
@@ -341,8 +387,9 @@ std::string NtvMusicXmlPatch::Apply(const std::string &text, const std::vector<s
         if (m.kind == Markup::Other)
             continue;
         if (m.kind == Markup::End) {
-            if (open.empty())
-                Refuse(scanner.Place(m.begin) + ": an end tag without its start tag");
+            if (open.empty() || open.back() != m.name)
+                Refuse(scanner.Place(m.begin) + ": the end tag </" + std::string(m.name) + "> closes no element of " +
+                       "its name");
             open.pop_back();
             if (open.size() == 4 && print) {
                 print->lastChildEnd = m.end;
@@ -363,6 +410,15 @@ std::string NtvMusicXmlPatch::Apply(const std::string &text, const std::vector<s
             measureNumber = 0;
         } else if (depth == 2 && part != kNone && m.name == "measure") {
             const auto it = editAt.find(++measureNumber);
+            if (it == editAt.end() && !m.empty) {
+                // A measure not changed is stepped over to its end tag.
+                const size_t close = MeasureEnd(text, m.end);
+                if (close != kNone) {
+                    open.push_back(m.name);
+                    scanner.Seek(close);
+                    continue;
+                }
+            }
             if (it != editAt.end()) {
                 measure = &found[it->second][part];
                 measure->found = true;
@@ -453,5 +509,76 @@ std::string NtvMusicXmlPatch::Apply(const std::string &text, const std::vector<s
         at = s.end;
     }
     out.append(text, at, kNone);
+    return out;
+}
+
+std::string NtvMusicXmlPatch::Outline(const std::string &text, const std::string &name)
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t copied = 0;
+    // Blanks text up to offset to: line breaks kept, each character one space.
+    // Blanks text up to offset to: its line breaks, then a space for each character
+    // before to on its line, so that what follows keeps its line and column.
+    const auto blank = [&](size_t to) {
+        const char *begin = text.data() + copied, *end = text.data() + to;
+        out.append(static_cast<size_t>(std::count(begin, end, '\n')), '\n');
+        const void *lastBreak = memrchr(begin, '\n', static_cast<size_t>(end - begin));
+        for (const char *c = lastBreak ? static_cast<const char *>(lastBreak) + 1 : begin; c < end; ++c)
+            if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80)
+                out += ' ';
+        copied = to;
+    };
+    const auto keep = [&](size_t to) {
+        out.append(text, copied, to - copied);
+        copied = to;
+    };
+    Scanner scanner(text, name);
+    std::vector<std::string_view> open;
+    std::vector<size_t> kept; // the print and attributes elements of a measure
+    for (Markup m = scanner.Next(); m.kind != Markup::Done; m = scanner.Next()) {
+        if (m.kind == Markup::Other)
+            continue;
+        if (m.kind == Markup::End) {
+            if (open.empty() || open.back() != m.name)
+                Refuse(scanner.Place(m.begin) + ": the end tag </" + std::string(m.name) + "> closes no element of " +
+                       "its name");
+            open.pop_back();
+            continue;
+        }
+        if (m.empty)
+            continue;
+        open.push_back(m.name);
+        if (open.size() != 3 || m.name != "measure")
+            continue;
+        kept.clear();
+        const size_t close = MeasureEnd(text, m.end, &kept);
+        if (close == kNone)
+            continue; // read in full
+        // Keep the measure's print and attributes elements, blank the rest.
+        keep(m.end);
+        for (const size_t at : kept) {
+            const bool print = text[at + 1] == 'p';
+            if (at < copied)
+                continue;
+            size_t end = scanner.TagEnd(at + (print ? 6 : 11));
+            if (text[end - 2] != '/') {
+                const char *endTag = print ? "</print" : "</attributes";
+                const size_t n = std::strlen(endTag);
+                size_t found = Find(text, endTag, end, close);
+                while (found != kNone && !EndsName(text, found + n))
+                    found = Find(text, endTag, found + n, close);
+                if (found == kNone)
+                    Refuse(scanner.Place(at) + ": <" + std::string(print ? "print" : "attributes") +
+                           "> is not closed within its measure");
+                end = text.find('>', found) + 1;
+            }
+            blank(at);
+            keep(end);
+        }
+        blank(close);
+        scanner.Seek(close);
+    }
+    keep(text.size());
     return out;
 }

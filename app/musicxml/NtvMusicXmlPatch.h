@@ -34,6 +34,13 @@ public:
     static std::string Apply(const std::string &text, const std::vector<std::string> &partIds,
                              const std::vector<Edit> &edits, const std::string &name);
 
+    /* text with the music of every measure (each child but print and attributes) left
+     * out but for its line breaks and, before what is kept on the same line, a space a
+     * character, so that what is left stands at the same lines and columns. A reader of the names and the layout reads
+     * it in a fraction of the time and memory. Throws NtvAppError (status 2) on an end
+     * tag that closes no open element of its name. */
+    static std::string Outline(const std::string &text, const std::string &name);
+
     /* The part-abbreviation-display element of a score-file name: one display-text per
      * run (with its font and size), accidental-text for the signs; non-ASCII as
      * character references unless utf8. */

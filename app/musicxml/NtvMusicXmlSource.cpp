@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -213,51 +214,107 @@ std::string StaffName(const NtvHostDocument &doc, int16_t staff, bool full)
     return record ? doc.TextBlockText(NtvHostBytes::Get16(*record, full ? 30 : 32)) : std::string();
 }
 
-/* Whether the system draws the full names: every staff its full name (in either slot),
+/* Whether a system draws the full names: every staff its full name (in either slot),
  * and not simply the abbreviations that equal them: the full-name slot drawn, a name
  * other than the abbreviation, or the system's own staff list that older hosts give a
  * picked system (a score from MusicXML has none of its own). */
-bool DrawsFullNames(const NtvHostDocument &doc, const NtvDrawnSystem &system)
-{
-    if (system.staves.empty())
-        return false;
-    bool other = system.list != 0;
-    for (const NtvDrawnName &drawn : system.staves) {
-        if (!drawn.full && drawn.raw != StaffName(doc, drawn.id, true))
+class FullNames {
+public:
+    explicit FullNames(const NtvHostDocument &doc) : m_doc(doc) {}
+
+    bool DrawnIn(const NtvDrawnSystem &system)
+    {
+        if (system.staves.empty())
             return false;
-        other = other || drawn.full || drawn.raw != StaffName(doc, drawn.id, false);
+        bool other = system.list != 0;
+        for (const NtvDrawnName &drawn : system.staves) {
+            const auto &[full, abbrev] = Names(drawn.id);
+            if (!drawn.full && drawn.raw != full)
+                return false;
+            other = other || drawn.full || drawn.raw != abbrev;
+        }
+        return other;
     }
-    return other;
-}
+
+private:
+    /* The staff's full and abbreviated names at measure 1, read once a staff. */
+    const std::pair<std::string, std::string> &Names(int16_t staff)
+    {
+        auto it = m_names.find(staff);
+        if (it == m_names.end())
+            it = m_names.emplace(staff, std::make_pair(StaffName(m_doc, staff, true), StaffName(m_doc, staff, false))).first;
+        return it->second;
+    }
+
+    const NtvHostDocument &m_doc;
+    std::map<int16_t, std::pair<std::string, std::string>> m_names;
+};
 
 std::vector<NtvMusicXmlPatch::Edit> Edits(const NtvMusicXmlScore &score, const NtvHost &host,
                                           const NtvHostDocument &doc)
 {
-    const std::vector<NtvDrawnSystem> systems = NtvDrawing::Systems(doc, host.PageView() && host.PartId() <= 0);
     const std::set<int16_t> shownFull(score.m_fullNameMeasures.begin(), score.m_fullNameMeasures.end());
-    std::vector<bool> before(systems.size()), after(systems.size());
-    for (size_t s = 1; s < systems.size(); ++s) {
-        before[s] = shownFull.count(systems[s].firstMeasure) > 0;
-        after[s] = DrawsFullNames(doc, systems[s]);
-    }
+    FullNames names(doc);
+    std::vector<int16_t> firsts;
+    std::vector<bool> before, after;
+    NtvDrawing::ForEachSystem(doc, host.PageView() && host.PartId() <= 0, [&](const NtvDrawnSystem &system) {
+        firsts.push_back(system.firstMeasure);
+        before.push_back(firsts.size() > 1 && shownFull.count(system.firstMeasure) > 0);
+        after.push_back(firsts.size() > 1 && names.DrawnIn(system));
+        return true;
+    });
     NtvMusicXmlPatch::Edit fulls, abbrevs;
     for (const NtvMusicXmlScore::Part &part : score.m_parts) {
         fulls.names.push_back(part.full);
         abbrevs.names.push_back(part.abbrev);
     }
     std::vector<NtvMusicXmlPatch::Edit> edits;
-    for (size_t s = 1; s < systems.size(); ++s) {
+    for (size_t s = 1; s < firsts.size(); ++s) {
         if (!after[s] || before[s])
             continue;
-        fulls.measure = systems[s].firstMeasure;
+        fulls.measure = firsts[s];
         edits.push_back(fulls);
         // The next system shows the abbreviations again, unless it shows full names itself.
-        if (s + 1 < systems.size() && !after[s + 1] && !before[s + 1]) {
-            abbrevs.measure = systems[s + 1].firstMeasure;
+        if (s + 1 < firsts.size() && !after[s + 1] && !before[s + 1]) {
+            abbrevs.measure = firsts[s + 1];
             edits.push_back(abbrevs);
         }
     }
     return edits;
+}
+
+std::string ReadBytes(const std::string &path)
+{
+    std::string bytes, why;
+    switch (NtvInputFile::Read(path, NtvMusicXmlSource::kMaxSize, "MusicXML files", bytes, why)) {
+    case NtvInputFile::Status::Read: break;
+    case NtvInputFile::Status::Missing: Refuse(path + ": cannot be read: No such file or directory");
+    case NtvInputFile::Status::Failed: Refuse(path + ": cannot be read: " + why);
+    }
+    return bytes;
+}
+
+/* The score of a MusicXML file, read from its outline (the music blanked), which holds
+ * all the reader takes for names and layout at a fraction of the cost; a text the
+ * outline cannot be made of (UTF-16, or markup the scanner refuses) is read whole, so
+ * that the reader says what is wrong. */
+NtvMusicXmlScore ReadScore(const std::string &bytes, const std::string &name)
+{
+    std::string xmlName = name;
+    const std::string xml = IsZip(bytes) ? NtvMusicXmlReader::Unzip(bytes, xmlName) : std::string();
+    const std::string &text = IsZip(bytes) ? xml : bytes;
+    const bool wide = text.size() >= 2 && (text[0] == '\0' || text[1] == '\0' || text.compare(0, 2, "\xFF\xFE") == 0 ||
+                                           text.compare(0, 2, "\xFE\xFF") == 0);
+    if (!wide) {
+        std::string outline;
+        try {
+            outline = NtvMusicXmlPatch::Outline(text, xmlName);
+        } catch (const NtvAppError &) {
+            return NtvMusicXmlReader::Read(text, xmlName);
+        }
+        return NtvMusicXmlReader::Read(std::move(outline), xmlName);
+    }
+    return NtvMusicXmlReader::Read(text, xmlName);
 }
 
 } // namespace
@@ -266,12 +323,7 @@ NtvMusicXmlSource NtvMusicXmlSource::Read(const std::string &path)
 {
     NtvMusicXmlSource source;
     source.m_name = path;
-    std::string why;
-    switch (NtvInputFile::Read(path, kMaxSize, "MusicXML files", source.m_bytes, why)) {
-    case NtvInputFile::Status::Read: break;
-    case NtvInputFile::Status::Missing: Refuse(path + ": cannot be read: No such file or directory");
-    case NtvInputFile::Status::Failed: Refuse(path + ": cannot be read: " + why);
-    }
+    source.m_bytes = ReadBytes(path);
     source.m_score = NtvMusicXmlReader::Read(source.m_bytes, path);
     return source;
 }
@@ -292,18 +344,15 @@ NtvHostDocument &NtvMusicXmlSource::Open(NtvHost &host, const std::string &path,
         in.read(head, sizeof head);
         if (!std::filesystem::is_regular_file(path) || !LooksLikeMusicXml(std::string(head, static_cast<size_t>(in.gcount()))))
             Refuse(path + ": cannot be read: " + why);
-        source.emplace(Read(path));
+        bytes = ReadBytes(path);
         break;
     }
     }
     std::string error;
-    if (source) {
-        if (!NtvScoreFile::LoadText(host, source->m_score.ToJson().dump(2), path, hostVersion, error))
-            Refuse(path + ": the host cannot open the score read from it: " + error);
-    } else if (LooksLikeMusicXml(bytes)) {
+    if (LooksLikeMusicXml(bytes)) {
         source.emplace();
         source->m_name = path;
-        source->m_score = NtvMusicXmlReader::Read(bytes, path);
+        source->m_score = ReadScore(bytes, path);
         source->m_bytes = std::move(bytes);
         if (!NtvScoreFile::LoadText(host, source->m_score.ToJson().dump(2), path, hostVersion, error))
             Refuse(path + ": the host cannot open the score read from it: " + error);
@@ -319,7 +368,7 @@ NtvHostDocument &NtvMusicXmlSource::Open(NtvHost &host, const std::string &path,
                 source->m_name = path + ": " + kSourceKey;
                 if (!key->is_string() || !FromBase64(key->get<std::string>(), source->m_bytes))
                     Refuse(source->m_name + ": not base64 text of a MusicXML file");
-                source->m_score = NtvMusicXmlReader::Read(source->m_bytes, source->m_name);
+                source->m_score = ReadScore(source->m_bytes, source->m_name);
             }
         }
     }
@@ -337,7 +386,8 @@ std::string NtvMusicXmlSource::Patched(const NtvHost &host, const NtvHostDocumen
     if (edits.empty() && container == IsContainer())
         return m_bytes;
     std::string xmlName = m_name;
-    const std::string xml = IsContainer() ? NtvMusicXmlReader::Unzip(m_bytes, xmlName) : m_bytes;
+    const std::string unzipped = IsContainer() ? NtvMusicXmlReader::Unzip(m_bytes, xmlName) : std::string();
+    const std::string &xml = IsContainer() ? unzipped : m_bytes;
     std::vector<std::string> ids;
     for (const NtvMusicXmlScore::Part &part : m_score.m_parts)
         ids.push_back(part.id);

@@ -12,7 +12,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -154,26 +153,33 @@ void Run(benchmark::State &state, const std::string &path)
     const std::string out = path + ".picked.musicxml";
     long peakKiB = 0;
     for (auto _ : state) {
-        // Spawned without copying this process, so that the child's peak is its own.
+        // A child's peak memory as the kernel counts it starts from its parent's, which
+        // is this large process: time(1), a small process, starts notavia and writes its
+        // own peak (KiB) to a file.
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        const char *argv[] = {NTV_BENCH_NOTAVIA, "run", path.c_str(), "--select", "5", "--out", out.c_str(), nullptr};
+        const std::string peakFile = path + ".peak";
+        const char *argv[] = {"/usr/bin/time", "-f",  "%M",       "-o",    peakFile.c_str(), NTV_BENCH_NOTAVIA,
+                              "run",           path.c_str(), "--select", "5", "--out", out.c_str(), nullptr};
         pid_t child = 0;
-        const int spawned = posix_spawn(&child, NTV_BENCH_NOTAVIA, &actions, nullptr, const_cast<char **>(argv), environ);
+        const int spawned = posix_spawn(&child, "/usr/bin/time", &actions, nullptr, const_cast<char **>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) {
             state.SkipWithError("cannot start notavia");
             break;
         }
         int status = 0;
-        struct rusage usage {};
-        wait4(child, &status, 0, &usage);
+        waitpid(child, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("notavia run failed");
+            state.SkipWithError("notavia run failed (or /usr/bin/time is missing)");
             break;
         }
-        peakKiB = std::max(peakKiB, usage.ru_maxrss);
+        std::ifstream peak(peakFile);
+        long kib = 0;
+        peak >> kib;
+        peakKiB = std::max(peakKiB, kib);
+        std::filesystem::remove(peakFile);
     }
     state.counters["bytesPerByte"] =
         static_cast<double>(peakKiB) * 1024.0 / static_cast<double>(std::filesystem::file_size(path));

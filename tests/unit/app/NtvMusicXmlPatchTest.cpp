@@ -4,6 +4,8 @@
 #ifdef NTV_WITH_MUSICXML
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/NtvAppError.h"
 #include "app/musicxml/NtvMusicXmlPatch.h"
 
@@ -84,6 +86,30 @@ TEST(PatchText, PartsAreFoundByIdWhateverTheirOrder)
                    "<part id=\"A\"><measure/><measure><print><part-abbreviation-display><display-text>Alpha"
                    "</display-text></part-abbreviation-display></print></measure></part></score-partwise>");
     EXPECT_EQ(NtvMusicXmlPatch::Apply(text, {"A", "B"}, {}, "s.xml"), text);
+}
+
+/* The line and column of the first occurrence of what in text. */
+std::pair<size_t, size_t> Place(const std::string &text, const std::string &what)
+{
+    const size_t at = text.find(what);
+    const size_t lineStart = text.rfind('\n', at);
+    return {static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(at), '\n')),
+            at - (lineStart == std::string::npos ? 0 : lineStart + 1)};
+}
+
+TEST(PatchText, TheOutlineLeavesOutTheMusicAndKeepsThePlacesOfWhatIsLeft)
+{
+    const std::string text = Document("<measure number=\"2\"><note><step>C</step></note>\n      <note/>"
+                                      "<attributes><staves>2</staves></attributes>\n      <print new-system=\"yes\"/>"
+                                      "<direction><words>\xC3\xA9</words></direction>\n    </measure>\n"
+                                      "    <measure number=\"3\"><!-- kept whole --><note/></measure>");
+    const std::string outline = NtvMusicXmlPatch::Outline(text, "s.xml");
+    EXPECT_EQ(outline.find("<step>"), std::string::npos) << outline;
+    EXPECT_EQ(outline.find("<words>"), std::string::npos) << outline;
+    for (const char *kept : {"<attributes><staves>2</staves></attributes>", "<print new-system=\"yes\"/>",
+                             "<measure number=\"3\"><!-- kept whole --><note/></measure>", "</score-partwise>"})
+        EXPECT_EQ(Place(outline, kept), Place(text, kept)) << kept;
+    EXPECT_LT(outline.size(), text.size());
 }
 
 TEST(PatchText, AMissingMeasureOrATruncatedTextIsRefused)

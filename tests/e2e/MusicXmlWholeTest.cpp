@@ -13,6 +13,8 @@
 #include <set>
 #include <sstream>
 
+#include <sys/wait.h>
+
 #include <pugixml.hpp>
 #include <zip.h>
 
@@ -250,8 +252,10 @@ std::map<std::string, std::multiset<std::string>> SchemaErrors(const std::vector
     for (const std::string &file : files)
         command += " '" + file + "'";
     command += " 2>'" + log + "' >/dev/null";
+    // xmllint: 0 valid, 3 or 4 invalid files; 127 not installed, 5 the schema unreadable.
     const int status = std::system(command.c_str());
-    EXPECT_NE(status, -1);
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) != 127 && WEXITSTATUS(status) != 5)
+        << "xmllint (Debian's libxml2-utils) did not check the files: " << NtvE2E::ReadText(log);
     std::map<std::string, std::multiset<std::string>> errors;
     std::istringstream lines(NtvE2E::ReadText(log));
     for (std::string line; std::getline(lines, line);)

@@ -2,34 +2,13 @@
 
 #include <cstdio>
 #include <iostream>
-#include <vector>
+#include <optional>
 
 #include "app/NtvAppError.h"
-#include "app/musicxml/NtvMusicXmlWriter.h"
 #include "app/NtvOutputFiles.h"
-#include "app/NtvRunCommand.h"
-#include "host/NtvDrawing.h"
+#include "app/musicxml/NtvMusicXmlSource.h"
 #include "host/NtvHost.h"
 #include "sdk/NtvVersion.h"
-
-namespace {
-
-void Export(const NtvHost &host, const NtvHostDocument &document, std::ostream &out)
-{
-    const std::vector<NtvDrawnSystem> systems = NtvDrawing::Systems(document, host.PageView() && host.PartId() <= 0);
-    std::vector<std::string> warnings;
-    NtvMusicXmlWriter::Write(document, systems, out, warnings);
-    for (const std::string &warning : warnings)
-        std::fprintf(stderr, "notavia: warning: %s\n", warning.c_str());
-}
-
-} // namespace
-
-void NtvExportCommand::Stage(NtvOutputFiles &files, const std::string &path, const NtvHost &host,
-                             const NtvHostDocument &document)
-{
-    Export(host, document, files.Open(path, "MusicXML"));
-}
 
 int NtvExportCommand::Run(NtvAppArgs &args)
 {
@@ -49,15 +28,21 @@ int NtvExportCommand::Run(NtvAppArgs &args)
     if (score.empty())
         throw NtvAppError("export needs a score file: notavia export SCORE [--host-version V] [--musicxml FILE]", 2);
     NtvHost &host = NtvHost::Get();
-    const NtvHostDocument &document = NtvRunCommand::OpenScore(host, score, hostVersion);
+    std::optional<NtvMusicXmlSource> source;
+    const NtvHostDocument &document = NtvMusicXmlSource::Open(host, score, hostVersion, source);
     if (musicxml.empty()) {
-        Export(host, document, std::cout);
+        if (source) {
+            const std::string text = source->Patched(host, document, false);
+            std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+        } else {
+            NtvMusicXmlSource::Export(host, document, score, std::cout);
+        }
         std::cout.flush();
         return 0;
     }
     NtvOutputFiles files;
     files.Input(score, "score");
-    Stage(files, musicxml, host, document);
+    NtvMusicXmlSource::Stage(files, musicxml, host, document, source ? &*source : nullptr, score, true);
     files.Commit();
     return 0;
 }

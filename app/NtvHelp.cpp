@@ -77,7 +77,8 @@ const Page kPages[] = {
      "            [--answer yes|no|close] [--dont-show-again] [--shift] [--undo]\n"
      "            [--registry FILE] [--out FILE] [--report FILE] [--render text|svg] [--svg FILE]\n"
      "            [--trace] [--fault FUNCTION:K] [--missing FUNCTION] [--musicxml FILE]",
-     "  SCORE               the score file (JSON, see docs/score-format.md; at most 256 MiB)\n"
+     "  SCORE               the score file (JSON, see docs/score-format.md; at most 256 MiB), or a\n"
+     "                      MusicXML file (native builds), known by its content\n"
      "  --menu N            the menu item to pick, 0 (the command) and up; 1 and up are saved settings;\n"
      "                      an item the module does not list is refused\n"
      "  --answer A          answer the question with yes, no or close (its close box); without it\n"
@@ -91,7 +92,9 @@ const Page kPages[] = {
      "  --undo              undo the pick's edit afterwards, as the user's Undo would\n"
      "  --registry FILE     the module's settings come from FILE (Registry Editor format, at most\n"
      "                      64 MiB) and are written back to it\n"
-     "  --out FILE          save the score as it is at the end, changed or not (may be SCORE itself)\n"
+     "  --out FILE          save the score as it is at the end, changed or not (may be SCORE itself):\n"
+     "                      .mxl and .musicxml/.xml as MusicXML (a MusicXML score comes back whole,\n"
+     "                      only the names changed), any other name as a score file\n"
      "  --report FILE       write the report (JSON): result, menu, edit, alerts, questions, systems\n"
      "  --render text|svg   print what the host draws as text or as SVG; what the run says then goes\n"
      "                      to standard error, so standard output holds the listing or picture alone\n"
@@ -101,8 +104,9 @@ const Page kPages[] = {
      "  --fault FUNCTION:K  make the K-th call (from 1) of the host function FUNCTION (FX_SaveEData)\n"
      "                      fail during the pick, to see how the module copes\n"
      "  --missing FUNCTION  hide the host function FUNCTION from the module, as an older host lacks it\n"
-     "  --musicxml FILE     write the score as it is at the end as MusicXML, as the host draws it\n"
-     "                      (native builds)\n",
+     "  --musicxml FILE     write the score as it is at the end as MusicXML (native builds): a score\n"
+     "                      from MusicXML as that file with the names changed, any other as the host\n"
+     "                      draws it, without notes\n",
      true, true},
     {"render", "prints what the host draws for a score file, without the module",
      "notavia render SCORE [--host-version V] [--svg FILE]",
@@ -120,12 +124,15 @@ const Page kPages[] = {
      "notavia import SCORE.musicxml|SCORE.mxl [--out FILE]",
      "  SCORE               a MusicXML score (score-partwise), plain or compressed (.mxl); see\n"
      "                      docs/musicxml.md. What the host cannot carry is listed as warnings\n"
-     "  --out FILE          write the score file to FILE (default: standard output)\n",
+     "  --out FILE          write the score file to FILE (default: standard output); it keeps the\n"
+     "                      MusicXML file, so that run and export write it back whole\n",
      false, false},
-    {"export", "writes a score file as MusicXML, as the host draws it",
+    {"export", "writes a score as MusicXML: the file it came from, with the names changed",
      "notavia export SCORE [--host-version V] [--musicxml FILE]",
-     "  SCORE               the score file (JSON, see docs/score-format.md)\n"
-     "  --musicxml FILE     write the MusicXML to FILE (default: standard output)\n",
+     "  SCORE               the score file (JSON, see docs/score-format.md) or a MusicXML file; a\n"
+     "                      score file that keeps no MusicXML exports without notes (a warning)\n"
+     "  --musicxml FILE     write the MusicXML to FILE, a container when it ends in .mxl (default:\n"
+     "                      standard output)\n",
      false, false},
 #endif
     {"help", "shows the help of a command", "notavia help [COMMAND]", "", false, false},

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/NtvAppError.h"
-#include "app/musicxml/NtvMusicXmlReader.h"
+#include "app/musicxml/NtvMusicXmlSource.h"
 #include "app/NtvOutputFiles.h"
 #include "app/NtvProgress.h"
 #include "host/NtvHost.h"
@@ -37,9 +37,11 @@ int NtvImportCommand::Run(NtvAppArgs &args)
 
     NtvProgress progress("import");
     progress.Stage("reading " + input);
-    const NtvMusicXmlScore score = NtvMusicXmlReader::ReadFile(input);
+    const NtvMusicXmlSource source = NtvMusicXmlSource::Read(input);
+    const NtvMusicXmlScore &score = source.m_score;
     progress.Stage("opening the score in the host");
-    const std::string text = score.ToJson().dump(2) + "\n";
+    // The score file keeps its source, so that run and export write that file back whole.
+    const std::string text = source.WithSource(score.ToJson().dump(2) + "\n");
     // The score must open in the host before it is written.
     std::string error;
     if (!NtvScoreFile::LoadText(NtvHost::Get(), text, input, NTV_HOST_DEFAULT_VERSION, error))

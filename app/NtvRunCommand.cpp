@@ -6,7 +6,7 @@
 
 #include "app/NtvAppError.h"
 #ifdef NTV_WITH_MUSICXML
-#include "app/NtvExportCommand.h"
+#include "app/musicxml/NtvMusicXmlSource.h"
 #endif
 #include "app/NtvOutputFiles.h"
 #include "app/NtvPick.h"
@@ -36,6 +36,10 @@ std::vector<std::string> SelectionTexts(const std::string &text)
 
 NtvHostDocument &NtvRunCommand::OpenScore(NtvHost &host, const std::string &path, uint32_t hostVersion)
 {
+#ifdef NTV_WITH_MUSICXML
+    std::optional<NtvMusicXmlSource> source;
+    return NtvMusicXmlSource::Open(host, path, hostVersion, source);
+#else
     std::string error;
     if (!NtvScoreFile::Load(host, path, hostVersion, error))
         throw NtvAppError(error, NtvAppError::kBadInput);
@@ -43,6 +47,7 @@ NtvHostDocument &NtvRunCommand::OpenScore(NtvHost &host, const std::string &path
     if (!document)
         throw NtvAppError(path + ": opened no document", NtvAppError::kBadInput);
     return *document;
+#endif
 }
 
 NtvHostRegion NtvRunCommand::Selection(const NtvHostDocument &document, const std::string &text)
@@ -142,7 +147,12 @@ int NtvRunCommand::Run(NtvAppArgs &args)
     NtvProgress progress("run");
     progress.Stage("opening " + score);
     NtvHost &host = NtvHost::Get();
+#ifdef NTV_WITH_MUSICXML
+    std::optional<NtvMusicXmlSource> source; // a MusicXML file, or the one a score file came from
+    NtvHostDocument &document = NtvMusicXmlSource::Open(host, score, options.hostVersion, source);
+#else
     NtvHostDocument &document = OpenScore(host, score, options.hostVersion);
+#endif
     const std::vector<std::string> selectTexts = hasSelect ? SelectionTexts(select) : std::vector<std::string>();
     std::vector<NtvHostRegion> selections;
     for (const std::string &text : selectTexts)
@@ -164,7 +174,11 @@ int NtvRunCommand::Run(NtvAppArgs &args)
     outputs.Input(options.registry, "registry");
     if (!out.empty()) {
         progress.Stage("saving the score");
+#ifdef NTV_WITH_MUSICXML
+        NtvMusicXmlSource::Stage(outputs, out, host, document, source ? &*source : nullptr, score, false);
+#else
         NtvScoreFile::Save(host, outputs.Open(out, "score", NtvOutputFiles::OverInput::Replace));
+#endif
     }
     if (series.registryText)
         outputs.Add(options.registry, *series.registryText, "registry", NtvOutputFiles::OverInput::Replace);
@@ -182,7 +196,7 @@ int NtvRunCommand::Run(NtvAppArgs &args)
     }
 #ifdef NTV_WITH_MUSICXML
     if (!musicxml.empty())
-        NtvExportCommand::Stage(outputs, musicxml, host, document);
+        NtvMusicXmlSource::Stage(outputs, musicxml, host, document, source ? &*source : nullptr, score, true);
 #endif
     // The listing or picture may go to the terminal the line is on.
     progress.Clear();

@@ -347,7 +347,7 @@ void Compiler::Compile(const json &score, HostSettings &host)
     OnlyKeys(score, m_where,
              {"measures", "timeSignature", "timeSignatures", "measuresPerSystem", "staves", "staffLists", "groups",
               "styles", "assignments", "measureNumberRegions", "systems", "fullNameMeasures", "pageView",
-              "pageViewList", "partId", "defaults", "fonts", "documents"});
+              "pageViewList", "partId", "defaults", "fonts", "documents", "musicxmlSource"});
     Measures(score);
     Fonts(score);
     Staves(score);
@@ -791,8 +791,7 @@ void LoadRecords(NtvHostDocument &doc, const json &score, const std::string &whe
         }
     }
     OnlyKeys(score, where, {"hostVersion", "records", "measuresPerSystem", "fonts", "pageView", "partId", "documents",
-                            /* a readable part beside the records is ignored */
-                            "measures", "timeSignature", "timeSignatures", "staves", "staffLists", "groups", "styles",
+                            "musicxmlSource", /* a readable part beside the records is ignored */ "measures", "timeSignature", "timeSignatures", "staves", "staffLists", "groups", "styles",
                             "assignments", "measureNumberRegions", "systems", "fullNameMeasures", "pageViewList",
                             "defaults"});
     doc.SetMeasuresPerSystem(static_cast<int16_t>(IntOr(score, "measuresPerSystem", where, 1, INT16_MAX, 4)));

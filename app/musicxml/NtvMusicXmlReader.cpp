@@ -751,6 +751,8 @@ NtvMusicXmlScore NtvMusicXmlReader::ReadFile(const std::string &path)
     return Read(std::move(bytes), path);
 }
 
+std::string NtvMusicXmlReader::Unzip(const std::string &bytes, std::string &name) { return ::Unzip(bytes, name); }
+
 NtvMusicXmlScore NtvMusicXmlReader::Read(std::string bytes, const std::string &name)
 {
     std::string where = name;

@@ -22,6 +22,8 @@ public:
     static NtvMusicXmlScore ReadFile(const std::string &path);
     /* The score in bytes (a zip container or XML); name stands for the file in messages. */
     static NtvMusicXmlScore Read(std::string bytes, const std::string &name);
+    /* The XML text of the score in a zip container; name ("FILE") becomes "FILE/ENTRY". */
+    static std::string Unzip(const std::string &bytes, std::string &name);
 };
 
 #endif

@@ -170,12 +170,15 @@ std::string NamesDrawn(const std::string &rendering)
 
 class MusicXml : public NtvE2E::Test {
 protected:
-    /* notavia import FILE --out NAME; the score file written. */
+    /* notavia import FILE --out NAME; the score file written, without the source it keeps. */
     json Import(const std::string &file, const std::string &name)
     {
         const NtvE2E::RunResult run = RunProgram({"import", file, "--out", Path(name)});
         EXPECT_EQ(run.status, 0) << run;
-        return NtvE2E::ReadJson(Path(name));
+        json score = NtvE2E::ReadJson(Path(name));
+        if (score.is_object())
+            score.erase("musicxmlSource");
+        return score;
     }
     /* What the host draws of a score file. */
     std::string Render(const std::string &score, const std::string &hostVersion = "0x11000000")
@@ -269,6 +272,13 @@ TEST_P(MusicXmlPick, ExportShowsTheFullNamesExactlyThereAndLoadsInTheNotationEng
 
     const Read picked = ReadMusicXml(Path("picked.musicxml"));
     ASSERT_EQ(picked.parts.size(), original.parts.size());
+    // The music comes back with the names: the score file keeps its source.
+    const auto notes = [](const std::string &path) {
+        pugi::xml_document doc;
+        doc.load_file(path.c_str());
+        return doc.select_nodes("//note").size();
+    };
+    EXPECT_EQ(notes(Path("picked.musicxml")), notes(source));
     EXPECT_EQ(picked.measures, std::max(original.measures, 1));
     for (size_t p = 0; p < picked.parts.size(); ++p) {
         SCOPED_TRACE(picked.parts[p].id);
@@ -716,6 +726,48 @@ TEST_F(MusicXml, APartOfSeveralStavesIsAGroupOfItsStavesAndExportsAsOnePart)
         EXPECT_EQ(again["groups"], score["groups"]);
         EXPECT_EQ(again["fullNameMeasures"], json::parse("[5]"));
     }
+}
+
+/* A score file that did not come from MusicXML exports its skeleton and says so; one
+ * from import carries its source through run into the export, as a container too. */
+TEST_F(MusicXml, OnlyAScoreFileFromMusicXmlExportsItsMusic)
+{
+    NEEDS_MUSICXML();
+    NtvE2E::WriteText(Path("s.json"), R"({"measures": 8, "staves": [{"id": 1, "full": "Flute", "abbrev": "Fl."}]})");
+    const NtvE2E::RunResult skeleton = RunProgram({"export", Path("s.json"), "--musicxml", Path("s.mxl")});
+    EXPECT_EQ(skeleton.status, 0) << skeleton;
+    EXPECT_NE(skeleton.err.find("keeps no MusicXML source"), std::string::npos) << skeleton;
+    EXPECT_NE(skeleton.err.find("no notes"), std::string::npos) << skeleton;
+    EXPECT_EQ(Import(Path("s.mxl"), "again.json")["staves"], NtvE2E::ReadJson(Path("s.json"))["staves"]);
+
+    const std::string source = NTV_E2E_SOURCE_DIR "/tests/e2e/fixtures/notes.musicxml";
+    NtvE2E::WriteText(Path("notes.musicxml"), NtvE2E::ReadText(source));
+    Import(Path("notes.musicxml"), "notes.json");
+    const NtvE2E::RunResult exported = RunProgram({"export", Path("notes.json")});
+    EXPECT_EQ(exported.status, 0) << exported;
+    EXPECT_EQ(exported.out, NtvE2E::ReadText(source)) << "an export without a pick is the file imported";
+    EXPECT_EQ(exported.err.find("keeps no MusicXML source"), std::string::npos) << exported;
+}
+
+/* run may replace the MusicXML file it reads: the file comes back whole, in one step. */
+TEST_F(MusicXml, RunMayReplaceItsMusicXmlInput)
+{
+    NEEDS_MUSICXML();
+    const std::string source = NTV_E2E_SOURCE_DIR "/tests/e2e/fixtures/notes.musicxml";
+    NtvE2E::WriteText(Path("notes.musicxml"), NtvE2E::ReadText(source));
+    const NtvE2E::RunResult elsewhere =
+        RunProgram({"run", Path("notes.musicxml"), "--select", "5", "--out", Path("picked.musicxml")});
+    ASSERT_EQ(elsewhere.status, 0) << elsewhere;
+    const NtvE2E::RunResult inPlace =
+        RunProgram({"run", Path("notes.musicxml"), "--select", "5", "--out", Path("notes.musicxml")});
+    ASSERT_EQ(inPlace.status, 0) << inPlace;
+    EXPECT_EQ(NtvE2E::ReadText(Path("notes.musicxml")), NtvE2E::ReadText(Path("picked.musicxml")));
+    EXPECT_EQ(ReadMusicXml(Path("notes.musicxml")).displays["P1"],
+              (std::map<int, std::string>{{5, "Flute"}, {9, "Fl."}}));
+    // Picked again, the file already shows the full names there and stays as it is.
+    const NtvE2E::RunResult again =
+        RunProgram({"run", Path("notes.musicxml"), "--select", "5", "--out", Path("again.musicxml")});
+    EXPECT_EQ(NtvE2E::ReadText(Path("again.musicxml")), NtvE2E::ReadText(Path("notes.musicxml"))) << again;
 }
 
 /* Groups that share a first part, nest and cross come back in their order and spans. */

@@ -700,6 +700,9 @@ TEST_F(MusicXml, APartOfSeveralStavesIsAGroupOfItsStavesAndExportsAsOnePart)
                                                   part("H", "<attributes><staves>3</staves></attributes>") +
                                                   "</score-partwise>\n");
     const json score = Import(Path("piano.musicxml"), "piano.json");
+    // Without its source the score file exports as the host draws it: the export itself
+    // must make the group one part again.
+    NtvE2E::WriteText(Path("piano.json"), score.dump());
     EXPECT_EQ(score["staves"], json::parse(R"([{"id":1,"full":"Violin","abbrev":"Vl."}, {"id":2,"full":"","abbrev":""},
         {"id":3,"full":"","abbrev":""}, {"id":4,"full":"","abbrev":""}, {"id":5,"full":"","abbrev":""},
         {"id":6,"full":"","abbrev":""}])"));

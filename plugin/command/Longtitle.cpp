@@ -155,6 +155,12 @@ int Longtitle::SetNamesByStyles(NtvPIRegion &region, int16_t measure, NtvPIStaff
             NtvPIAppError(kSetNamesLocation, "Unable to optimize system").Raise();
             return 0;
         }
+        if (list == system.Cmper1()) {
+            /* The list it shows is the page-view list, numbered as its own list would
+             * be: that list serves other systems too, so it cannot become this one's. */
+            NtvPIAppError(kSetNamesLocation, "Unable to optimize system").Raise();
+            return 0;
+        }
         NtvPIInstrumentUsed own(system);
         if (!own.CopyFromList(list)) {
             FailStep(NtvPIAppError(kSetNamesLocation, "Unable to optimize system"), before);

@@ -1,0 +1,182 @@
+/*
+ * The Longtitle command on hosts before Notavia 2011, over odd scores and under host
+ * calls that fail one at a time: a pick either changes nothing and says why in one
+ * message, or succeeds without a message and draws what a sound pick draws.
+ */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ios>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/NtvDrawing.h"
+#include "host/NtvScoreFile.h"
+#include "plugin/command/Longtitle.h"
+#include "plugin/model/NtvPIMetricsCache.h"
+#include "sdk/NtvRecords.h"
+#include "support/NtvPluginFixture.h"
+#include "unit/settings/RegistryScratch.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Snapshot = std::map<std::pair<uint32_t, std::vector<int16_t>>, Bytes>;
+
+/* Three named staves in two groups; staff 2 carries a user style with names and name
+ * positions of its own from measure 1, so that a pick starts its style from it. */
+const char *const kScore = R"json({
+  "measures": 12,
+  "measuresPerSystem": 4,
+  "staves": [ { "id": 1, "full": "Flute", "abbrev": "Fl." },
+              { "id": 2, "full": "Horn", "abbrev": "Hn." },
+              { "id": 3, "full": "Cello", "abbrev": "Vc." } ],
+  "styles": [ { "id": 1, "name": "Brass look", "full": "Horn in F", "abbrev": "Cor",
+                "fullPosition": [-10, -6], "abbrevPosition": [-4, 2] } ],
+  "assignments": [ { "staff": 2, "style": 1, "from": 1 } ],
+  "groups": [ { "first": 1, "last": 2, "full": "Winds", "abbrev": "Wi." },
+              { "first": 3, "last": 3, "full": "Strings", "abbrev": "Str." } ]
+})json";
+
+const uint32_t kVersions[] = {0x0F000000u, 0x0C000000u, 0x07000000u};
+
+constexpr const char *kOptimizeFailed =
+    "Internal Application Error at Longtitle::SetNames(NtvPIRegion &)->Unable to optimize system";
+
+class LongtitleOlderHostFaultTest : public NtvPluginFixture {
+protected:
+    void TearDown() override
+    {
+        Host().SetPageView(false);
+        scratch::ClearSettings();
+        NtvPluginFixture::TearDown();
+    }
+    void Open(uint32_t version, const char *score = kScore)
+    {
+        StartHost(version);
+        scratch::ClearSettings();
+        NtvPIMetricsCache::Reset();
+        std::string error;
+        ASSERT_TRUE(NtvScoreFile::LoadText(Host(), score, "score", version, error)) << error;
+    }
+    NtvHostDocument &Score() { return *Host().Document(Host().CurrentDocumentId()); }
+    /* Picks the command with measure 5 (the first of system 2) selected. */
+    int Pick()
+    {
+        NtvHostRegion selection;
+        std::memset(&selection, 0, sizeof(selection));
+        selection.start = {0, 1, 5, 0};
+        selection.end = {0, 1, 5, NTV_END_OF_MEASURE};
+        NtvHostRegion document = Score().DocumentRegion();
+        Longtitle command(nullptr, 0);
+        return command.Invoke(&selection, &document);
+    }
+    Snapshot Records()
+    {
+        Snapshot all;
+        Score().RawForEach([&](uint32_t tag, const std::vector<int16_t> &keys, const Bytes &data) {
+            all[{tag, keys}] = data;
+        });
+        return all;
+    }
+    /* The names every system draws (staves and groups, full or abbreviated, and the
+     * slots a group spans), positions apart. */
+    std::string Names()
+    {
+        std::ostringstream out;
+        for (const NtvDrawnSystem &system : NtvDrawing::Systems(Score(), Host().PageView())) {
+            out << "system " << system.number << " list " << system.list << ":";
+            for (const NtvDrawnName &s : system.staves)
+                out << " staff " << s.id << (s.full ? " full '" : " abbrev '") << s.raw << "'";
+            for (const NtvDrawnName &g : system.groups)
+                out << " group " << g.id << " " << g.firstSlot << "-" << g.lastSlot << (g.full ? " full '" : " abbrev '")
+                    << g.raw << "'";
+            out << "\n";
+        }
+        return out.str();
+    }
+
+    /*
+     * Opens score, makes picksBefore sound picks, then one pick with the k-th call of
+     * function (counted from that pick's start) failing, for every k that pick makes.
+     * Every run must end sound: result 0 with one message, the edit cancelled and every
+     * record as before; or result 1 without a message, drawing what the pick draws when
+     * nothing fails.
+     */
+    void ExpectEveryFailureSound(uint32_t version, const char *score, int picksBefore, const char *function)
+    {
+        const std::string at = std::string(function) + " at 0x" + Hex(version) + ", call ";
+        Open(version, score);
+        for (int i = 0; i < picksBefore; ++i)
+            ASSERT_EQ(Pick(), 1);
+        const int32_t start = Calls(function);
+        ASSERT_EQ(Pick(), 1);
+        const int32_t calls = Calls(function) - start;
+        const std::string good = Names();
+        ASSERT_GT(calls, 0) << at;
+        for (int32_t k = 1; k <= calls; ++k) {
+            Open(version, score);
+            for (int i = 0; i < picksBefore; ++i)
+                ASSERT_EQ(Pick(), 1);
+            const Snapshot before = Records();
+            const size_t alertsBefore = AlertTexts().size();
+            Host().FailCall(function, Calls(function) + k);
+            const int result = Pick();
+            const std::vector<std::string> all = AlertTexts();
+            const std::vector<std::string> alerts(all.begin() + static_cast<long>(alertsBefore), all.end());
+            if (result == 0) {
+                EXPECT_EQ(alerts.size(), 1u) << at << k << ": result 0";
+                EXPECT_EQ(Host().LastEditState(), NtvHostEditState::Cancelled) << at << k;
+                EXPECT_TRUE(Records() == before) << at << k << ": result 0, but records changed";
+            } else {
+                EXPECT_EQ(result, 1) << at << k;
+                EXPECT_TRUE(alerts.empty()) << at << k << ": " << alerts.front();
+                EXPECT_EQ(Names(), good) << at << k;
+            }
+            if (HasFailure())
+                return;
+        }
+    }
+    static std::string Hex(uint32_t value)
+    {
+        std::ostringstream out;
+        out << std::hex << value;
+        return out.str();
+    }
+    /* Picks once and expects the pick refused with message, nothing changed. */
+    void ExpectRefused(const char *message)
+    {
+        const Snapshot before = Records();
+        EXPECT_EQ(Pick(), 0);
+        const std::vector<std::string> alerts = AlertTexts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0], message);
+        EXPECT_EQ(Host().LastEditState(), NtvHostEditState::Cancelled);
+        EXPECT_TRUE(Records() == before);
+    }
+};
+
+TEST_F(LongtitleOlderHostFaultTest, ASystemNumberedAsThePageViewListIsRefused)
+{
+    /* System 2 uses page-view list 2, the number its own list would take. */
+    const char *const score = R"json({
+      "measures": 8,
+      "measuresPerSystem": 4,
+      "pageViewList": 2,
+      "staves": [ { "id": 1, "full": "Flute", "abbrev": "Fl." }, { "id": 2, "full": "Horn", "abbrev": "Hn." } ],
+      "staffLists": [ { "list": 2, "staves": [2, 1] } ],
+      "groups": [ { "first": 1, "last": 2, "full": "Winds", "abbrev": "Wi." },
+                  { "list": 2, "first": 2, "last": 1, "full": "Pair", "abbrev": "Pr." } ]
+    })json";
+    for (uint32_t version : kVersions) {
+        SCOPED_TRACE(Hex(version));
+        Open(version, score);
+        Host().SetPageView(true);
+        ExpectRefused(kOptimizeFailed);
+    }
+}
+
+} // namespace

@@ -76,7 +76,9 @@ int16_t NtvPIInstrumentUsed::CopyGroupsFrom(int16_t sourceList)
         if (!copy.Commit())
             return 0;
     }
-    return 1;
+    /* A group whose names did not load stopped the walk before the list's end: copying
+     * the groups before it only would drop the others. */
+    return source.IsLoaded() ? 0 : 1;
 }
 
 /* ---- serial form ---- */

@@ -179,4 +179,28 @@ TEST_F(LongtitleOlderHostFaultTest, ASystemNumberedAsThePageViewListIsRefused)
     }
 }
 
+TEST_F(LongtitleOlderHostFaultTest, AGroupNameThatDoesNotLoadFailsThePick)
+{
+    /* The second group's abbreviated name names a text block that is not there: on a
+     * first pick (the list is copied) and on a second one (only the groups are). */
+    for (uint32_t version : kVersions) {
+        for (int picksBefore : {0, 1}) {
+            SCOPED_TRACE(Hex(version) + (picksBefore ? " second pick" : " first pick"));
+            Open(version);
+            for (int i = 0; i < picksBefore; ++i)
+                ASSERT_EQ(Pick(), 1);
+            std::optional<Bytes> group = Score().RawGet(TAG_STAFF_GROUP, {0, 2, 0});
+            ASSERT_TRUE(group);
+            (*group)[22] = 0x00;
+            (*group)[23] = 0x70;
+            Score().RawPut(TAG_STAFF_GROUP, {0, 2, 0}, *group);
+            const Snapshot before = Records();
+            EXPECT_EQ(Pick(), 0);
+            EXPECT_EQ(AlertTexts().size(), 1u);
+            EXPECT_EQ(Host().LastEditState(), NtvHostEditState::Cancelled);
+            EXPECT_TRUE(Records() == before);
+        }
+    }
+}
+
 } // namespace

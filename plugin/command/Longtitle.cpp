@@ -3,6 +3,7 @@
 #include "plugin/data/NtvPIAppError.h"
 #include "plugin/data/NtvPIException.h"
 #include "plugin/data/NtvPIHost.h"
+#include "plugin/data/NtvPILoadEDataFailed.h"
 #include "plugin/data/NtvPIModule.h"
 #include "plugin/data/NtvPITrace.h"
 #include "plugin/model/NtvPIMeas.h"
@@ -345,6 +346,12 @@ int Longtitle::OverrideGroupNames(NtvPIStaffSystem &system)
             FailStep(NtvPISaveEDataFailed(kSetNamesLocation, group.Tag()), before);
             return 0;
         }
+    }
+    if (group.IsLoaded()) {
+        /* A group whose names did not load: the groups after it would keep their
+         * abbreviated names. */
+        NtvPILoadEDataFailed(kSetNamesLocation, group.Tag()).Raise();
+        return 0;
     }
     return 1;
 }

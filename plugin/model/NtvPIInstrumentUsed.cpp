@@ -62,10 +62,14 @@ int16_t NtvPIInstrumentUsed::CopyFromList(int16_t sourceList)
 
 int16_t NtvPIInstrumentUsed::CopyGroupsFrom(int16_t sourceList)
 {
+    /* Every old group goes, or the copies would stand beside it (or it would name texts
+     * already deleted): a delete that fails, or a group whose names do not load, fails. */
     NtvPIStaffGroup old(m_cmper1, -1, 0);
     while (old.LoadNext())
-        if (old.DeleteNames())
-            old.Delete();
+        if (!old.Delete())
+            return 0;
+    if (old.IsLoaded())
+        return 0;
 
     NtvPIStaffGroup source(sourceList, -1, 0);
     while (source.LoadNext()) {

@@ -47,7 +47,8 @@ public:
     /**
      * Replaces the groups of this handle's list by copies of the groups of sourceList,
      * each narrowed to the staves this list holds; a group with none of them is dropped.
-     * Stops with 0 at the first copy that cannot be committed, and answers 0 when a
+     * Stops with 0 at the first old group that cannot be deleted or at the first copy
+     * that cannot be committed, and answers 0 when a
      * group of sourceList whose names do not load cuts the walk short.
      */
     int16_t CopyGroupsFrom(int16_t sourceList);

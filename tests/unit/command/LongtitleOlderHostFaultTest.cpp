@@ -203,4 +203,10 @@ TEST_F(LongtitleOlderHostFaultTest, AGroupNameThatDoesNotLoadFailsThePick)
     }
 }
 
+TEST_F(LongtitleOlderHostFaultTest, AFailedDeleteOnASecondPickChangesNothing)
+{
+    for (uint32_t version : kVersions)
+        ExpectEveryFailureSound(version, kScore, 1, "FX_DeleteEData");
+}
+
 } // namespace

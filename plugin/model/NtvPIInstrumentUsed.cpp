@@ -48,6 +48,11 @@ int16_t NtvPIInstrumentUsed::CopyFromList(int16_t sourceList)
         if (!first.Delete())
             break;
     }
+    /* A load or delete that failed looks like the end of a list: the host's own slot
+     * lookup tells the two apart, so that no entry is left over or left out. */
+    if (SlotToInst(1, m_cmper1) > 0)
+        return 0;
+    int16_t copied = 0;
     for (int16_t i = 0; i >= 0; ++i) {
         NtvPIInstrumentUsed entry(sourceList, i);
         if (!entry.Load())
@@ -56,7 +61,10 @@ int16_t NtvPIInstrumentUsed::CopyFromList(int16_t sourceList)
         SetEntry(entry.staff, entry.value);
         if (!Commit())
             return 0;
+        copied = static_cast<int16_t>(i + 1);
     }
+    if (copied == 0 || (copied < INT16_MAX && SlotToInst(static_cast<int16_t>(copied + 1), sourceList) > 0))
+        return 0;
     return CopyGroupsFrom(sourceList);
 }
 

@@ -63,7 +63,7 @@ int16_t NtvPIInstrumentUsed::CopyFromList(int16_t sourceList)
             return 0;
         copied = static_cast<int16_t>(i + 1);
     }
-    if (copied == 0 || (copied < INT16_MAX && SlotToInst(static_cast<int16_t>(copied + 1), sourceList) > 0))
+    if (copied < INT16_MAX && SlotToInst(static_cast<int16_t>(copied + 1), sourceList) > 0)
         return 0;
     return CopyGroupsFrom(sourceList);
 }

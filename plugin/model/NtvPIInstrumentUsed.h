@@ -41,8 +41,8 @@ public:
      * Makes this handle's list (its cmper1) an entry-by-entry copy of sourceList (staff
      * number and value; the other fields take the entry defaults), then copies the
      * groups. 1 at once when the source is this list. Stops with 0 at the first entry or
-     * group that cannot be committed, and answers 0 when an old entry stays, when the
-     * source has no entries or when one of them does not load; what was committed stays.
+     * group that cannot be committed, and answers 0 when an old entry stays or an entry
+     * of the source does not load; what was committed stays.
      */
     int16_t CopyFromList(int16_t sourceList);
     /**

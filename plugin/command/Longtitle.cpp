@@ -209,7 +209,11 @@ int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegi
         return 0;
     if (staff.flags22 & 0x0100)
         return 1;
-    staff.LoadNames();
+    if (!staff.LoadNames()) {
+        /* Without its names the staff would be passed over as one without names. */
+        NtvPILoadEDataFailed(kSetNamesLocation, staff.FullText().Tag()).Raise();
+        return 0;
+    }
     if (staff.FullText().IsWhiteSpace() && staff.AbbrevText().IsWhiteSpace())
         return 1;
 
@@ -230,8 +234,8 @@ int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegi
         existing.GetRegion(span, 0);
         if (!span.Contains(here))
             continue;
-        std::vector<uint8_t> block(static_cast<size_t>(current.GetSerializedSize()));
-        if (!current.GetSerialized(block.data(), static_cast<int32_t>(block.size())))
+        std::vector<uint8_t> block;
+        if (!current.TakeSerialized(block))
             return 0;
         style.SetName(kPlaceholderStyleName);
         if (!style.Commit())

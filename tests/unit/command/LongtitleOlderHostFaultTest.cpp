@@ -128,7 +128,8 @@ protected:
             const std::vector<std::string> all = AlertTexts();
             const std::vector<std::string> alerts(all.begin() + static_cast<long>(alertsBefore), all.end());
             if (result == 0) {
-                EXPECT_EQ(alerts.size(), 1u) << at << k << ": result 0";
+                EXPECT_EQ(alerts.size(), 1u) << at << k << ": result 0"
+                                             << (alerts.empty() ? "" : ", first message " + alerts.front());
                 EXPECT_EQ(Host().LastEditState(), NtvHostEditState::Cancelled) << at << k;
                 EXPECT_TRUE(Records() == before) << at << k << ": result 0, but records changed";
             } else {
@@ -207,6 +208,20 @@ TEST_F(LongtitleOlderHostFaultTest, AFailedDeleteOnASecondPickChangesNothing)
 {
     for (uint32_t version : kVersions)
         ExpectEveryFailureSound(version, kScore, 1, "FX_DeleteEData");
+}
+
+TEST_F(LongtitleOlderHostFaultTest, AFailedLoadOnAFirstPickChangesNothingOrNothingVisible)
+{
+    /* Covers the copy of the staff list and the serial form of the user style. */
+    for (uint32_t version : kVersions)
+        ExpectEveryFailureSound(version, kScore, 0, "FX_LoadEData");
+}
+
+TEST_F(LongtitleOlderHostFaultTest, AFailedLoadOnASecondPickChangesNothingOrNothingVisible)
+{
+    /* Covers the serial forms of existing styles, with their texts and positions. */
+    for (uint32_t version : kVersions)
+        ExpectEveryFailureSound(version, kScore, 1, "FX_LoadEData");
 }
 
 } // namespace

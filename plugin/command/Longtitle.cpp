@@ -220,7 +220,8 @@ int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegi
     /* A style already replacing the abbreviated name here is where the new one starts,
      * so its other overrides stay in force. */
     NtvPIStaffStyle style;
-    const NtvPIRegion here(staffNumber, 0, measure, 0);
+    NtvPIRegion here;
+    here.InitForStaff(staffNumber, 0, EXMEASRANGE{measure, 0, measure, 0});
     NtvPIStaffStyleAssign existing(staffNumber, -1, 3, nullptr, nullptr);
     while (existing.LoadNext() && existing.Cmper1() == staffNumber) {
         /* Only a span that holds the measure's start can be the one: the others are

@@ -62,7 +62,12 @@ void NtvPIStaffStyleAssign::GetRegion(NtvPIRegion &region, int16_t clip) const
     const bool clipping = clip && m_targetRegion;
     region = NtvPIRegion();
     region.SetDocument(NtvPIDoc(m_docID));
-    region.Init(m_cmper1, clipping ? m_targetRegion->start.list : 0, span);
+    /* Without a target the region only compares this staff's spans, which a staff
+     * outside list 0 has too. */
+    if (clipping)
+        region.Init(m_cmper1, m_targetRegion->start.list, span);
+    else
+        region.InitForStaff(m_cmper1, 0, span);
     if (clipping)
         region.ClipTo(*m_targetRegion);
 }

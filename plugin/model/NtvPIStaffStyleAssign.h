@@ -56,7 +56,8 @@ public:
     int16_t IsAtTargetCursor() const override;
 
     /** The assignment as a one-staff region (list 0, or the target's list when clipping),
-     *  clipped to the target region when clip is set and there is one. */
+     *  clipped to the target region when clip is set and there is one. Without clipping
+     *  a staff outside list 0 gets slot 0 (NtvPIRegion::InitForStaff). */
     void GetRegion(NtvPIRegion &region, int16_t clip) const;
     /** Whether creating this assignment must cut into other (style: this one's, loaded). */
     int16_t RequiresTrimOnCreate(const NtvPIStaffStyleAssign &other, const NtvPIStaffStyle *style) const;

@@ -224,4 +224,31 @@ TEST_F(LongtitleOlderHostFaultTest, AFailedLoadOnASecondPickChangesNothingOrNoth
         ExpectEveryFailureSound(version, kScore, 1, "FX_LoadEData");
 }
 
+TEST_F(LongtitleOlderHostFaultTest, AStaffOutsideListZeroIsNamedWhereverItSits)
+{
+    /* Staff 3 is in system 2's own list but not in list 0. */
+    for (const char *order : {"[1, 2, 3]", "[3, 1, 2]"}) {
+        const std::string score = std::string(R"json({
+          "measures": 8,
+          "systems": [ { "first": 1, "end": 5 }, { "first": 5, "end": 9, "ownList": true } ],
+          "staves": [ { "id": 1, "full": "Flute", "abbrev": "Fl." }, { "id": 2, "full": "Horn", "abbrev": "Hn." },
+                      { "id": 3, "full": "Cello", "abbrev": "Vc." } ],
+          "staffLists": [ { "list": 2, "staves": )json") + order + R"json( } ],
+          "groups": [ { "first": 1, "last": 2, "full": "Winds", "abbrev": "Wi." } ]
+        })json";
+        for (uint32_t version : kVersions) {
+            SCOPED_TRACE(Hex(version) + " list " + order);
+            Open(version, score.c_str());
+            ASSERT_TRUE(Score().RawErase(TAG_INSTRUMENT_USED, {0, 2}));
+            EXPECT_EQ(Pick(), 1);
+            EXPECT_EQ(AlertTexts(), std::vector<std::string>{});
+            const std::vector<NtvDrawnSystem> systems = NtvDrawing::Systems(Score(), false);
+            ASSERT_GE(systems.size(), 2u);
+            ASSERT_EQ(systems[1].staves.size(), 3u);
+            for (const NtvDrawnName &staff : systems[1].staves)
+                EXPECT_EQ(staff.name, staff.id == 1 ? "Flute" : staff.id == 2 ? "Horn" : "Cello");
+        }
+    }
+}
+
 } // namespace

@@ -569,7 +569,10 @@ int16_t NtvPIStaffStyle::SetAbbrevNameText(const NtvPIText &text)
 
 int16_t NtvPIStaffStyle::SetAbbrevNamePos(const NtvPINamePos &namePos, int16_t forceFlag)
 {
+    /* A position the style has already is saved over: a host may refuse a create at
+     * the keys of a record it holds. */
     NtvPINamePos position(TAG_STYLE_ABBREV_POS, m_cmper1);
+    position.Load();
     position.CopyAttributes(namePos);
     if (forceFlag)
         position.flags = static_cast<uint16_t>(position.flags | NAMEPOS_FLAG_OWN);

@@ -87,7 +87,8 @@ public:
      *  commits the text block, not the style. */
     int16_t SetAbbrevNameText(const NtvPIText &text);
     /** Makes the abbreviated-name position a copy of namePos (own-position bit forced when
-     *  forceFlag is nonzero); mask 0x0800 follows that bit. Commits the position record. */
+     *  forceFlag is nonzero); mask 0x0800 follows that bit. Commits the position record:
+     *  saved over when the style has one, created otherwise. */
     int16_t SetAbbrevNamePos(const NtvPINamePos &namePos, int16_t forceFlag);
     /** Deletes every dependent record that exists, whatever the mask says. */
     int16_t DeleteDependents();

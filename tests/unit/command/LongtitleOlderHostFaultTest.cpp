@@ -51,6 +51,7 @@ protected:
     void TearDown() override
     {
         Host().SetPageView(false);
+        Host().SetRefuseCreateOver(m_refusedBefore);
         scratch::ClearSettings();
         NtvPluginFixture::TearDown();
     }
@@ -158,6 +159,8 @@ protected:
         EXPECT_EQ(Host().LastEditState(), NtvHostEditState::Cancelled);
         EXPECT_TRUE(Records() == before);
     }
+
+    const bool m_refusedBefore = NtvHost::Get().RefusesCreateOver();
 };
 
 TEST_F(LongtitleOlderHostFaultTest, ASystemNumberedAsThePageViewListIsRefused)
@@ -222,6 +225,22 @@ TEST_F(LongtitleOlderHostFaultTest, AFailedLoadOnASecondPickChangesNothingOrNoth
     /* Covers the serial forms of existing styles, with their texts and positions. */
     for (uint32_t version : kVersions)
         ExpectEveryFailureSound(version, kScore, 1, "FX_LoadEData");
+}
+
+TEST_F(LongtitleOlderHostFaultTest, ASecondPickWritesOverTheRecordsItHasWhereAHostRefusesACreateOverThem)
+{
+    /* Every staff's style has its abbreviated-name position after the first pick, and
+     * the style of staff 2 starts from one that has its own. */
+    for (uint32_t version : kVersions) {
+        SCOPED_TRACE(Hex(version));
+        Open(version);
+        Host().SetRefuseCreateOver(true);
+        ASSERT_EQ(Pick(), 1);
+        const std::string once = Names();
+        EXPECT_EQ(Pick(), 1);
+        EXPECT_EQ(AlertTexts(), std::vector<std::string>{});
+        EXPECT_EQ(Names(), once);
+    }
 }
 
 TEST_F(LongtitleOlderHostFaultTest, AStaffOutsideListZeroIsNamedWhereverItSits)

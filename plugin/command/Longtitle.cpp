@@ -315,7 +315,9 @@ int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegi
         FailStep(NtvPICreateEDataFailed(kSetNamesLocation, assign.Tag()), before);
         return 0;
     }
-    return 1;
+    /* A failure the trim walk raised without stopping (an assignment whose style is
+     * missing) fails the pick here, on the last staff as on any other. */
+    return FailurePending() ? 0 : 1;
 }
 
 int Longtitle::OverrideGroupNames(NtvPIStaffSystem &system)

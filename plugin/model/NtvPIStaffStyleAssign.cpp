@@ -139,6 +139,13 @@ int16_t NtvPIStaffStyleAssign::SkipOnClear() const
 int16_t NtvPIStaffStyleAssign::RequiresTrimOnCreate(const NtvPIStaffStyleAssign &other,
                                                     const NtvPIStaffStyle *ownStyle) const
 {
+    TrimStyles styles;
+    return RequiresTrim(other, ownStyle, styles);
+}
+
+int16_t NtvPIStaffStyleAssign::RequiresTrim(const NtvPIStaffStyleAssign &other, const NtvPIStaffStyle *ownStyle,
+                                            TrimStyles &styles) const
+{
     static constexpr const char *kLocation = "NtvPIStaffStyleAssign::RequiresTrimOnCreate(const "
                                              "NtvPIStaffStyleAssign &, const NtvPIStaffStyle *const ) const";
     const int16_t current = CurrentDocID();
@@ -150,15 +157,26 @@ int16_t NtvPIStaffStyleAssign::RequiresTrimOnCreate(const NtvPIStaffStyleAssign 
         return 1;
     if (!ownStyle)
         return 0;
-    NtvPIStaffStyle otherStyle(other.style);
-    if (!otherStyle.Load()) {
-        NtvPILoadEDataFailed(kLocation, otherStyle.Tag()).Raise();
+    auto known = styles.find(other.style);
+    if (known == styles.end()) {
+        NtvPIStaffStyle otherStyle(other.style);
+        TrimBits bits;
+        bits.loaded = otherStyle.Load() != 0;
+        bits.number = otherStyle.Cmper1();
+        bits.staffFlags = otherStyle.staffFlags;
+        bits.mask = otherStyle.mask;
+        bits.setting88 = otherStyle.setting88;
+        known = styles.emplace(other.style, bits).first;
+    }
+    const TrimBits &theirs = known->second;
+    if (!theirs.loaded) {
+        NtvPILoadEDataFailed(kLocation, NtvPIStaffStyle().Tag()).Raise();
         return 0;
     }
-    if (ownStyle->Cmper1() == otherStyle.Cmper1())
+    if (ownStyle->Cmper1() == theirs.number)
         return 0;
-    const bool shared = (ownStyle->staffFlags & otherStyle.staffFlags) || (ownStyle->mask & otherStyle.mask) ||
-                        (ownStyle->setting88 & otherStyle.setting88);
+    const bool shared = (ownStyle->staffFlags & theirs.staffFlags) || (ownStyle->mask & theirs.mask) ||
+                        (ownStyle->setting88 & theirs.setting88);
     return shared ? 1 : 0;
 }
 
@@ -186,14 +204,17 @@ int16_t NtvPIStaffStyleAssign::Create()
     bool listKept = true;
     bool sameStyleMet = false;
     int16_t place = -1;
+    TrimStyles trimStyles;
     NtvPIStaffStyleAssign a(m_cmper1, -1, m_copyFlags, nullptr, nullptr);
     while (a.LoadNextInci()) {
         if (a.style == style)
             sameStyleMet = true;
         if (place < 0 && SortsAfter(a.span, span))
             place = a.Inci();
-        /* A span apart from the new one is neither cut nor deleted. */
-        if (!a.SpanMeets(r) || !RequiresTrimOnCreate(a, &ownStyle))
+        /* Every assignment's style is asked whether it must be cut, so that one whose
+         * style is missing fails wherever it lies; each style is loaded once. A span
+         * apart from the new one is neither cut nor deleted. */
+        if (!RequiresTrim(a, &ownStyle, trimStyles) || !a.SpanMeets(r))
             continue;
         NtvPIRegion r2;
         a.GetRegion(r2, 1);

@@ -13,6 +13,8 @@
 #ifndef NTVPI_MODEL_NTVPISTAFFSTYLEASSIGN_H
 #define NTVPI_MODEL_NTVPISTAFFSTYLEASSIGN_H
 
+#include <map>
+
 #include "plugin/data/NtvPIStaffOtherTemplate.h"
 #include "sdk/NtvRecords.h"
 
@@ -75,6 +77,19 @@ public:
     int16_t CopyFlags() const { return m_copyFlags; }
 
 protected:
+    /* What decides whether a style must be cut, of the styles one walk has loaded. */
+    struct TrimBits {
+        bool loaded = false;
+        int16_t number = 0;
+        uint16_t staffFlags = 0;
+        uint16_t mask = 0;
+        uint16_t setting88 = 0;
+    };
+    using TrimStyles = std::map<int16_t, TrimBits>;
+    /** RequiresTrimOnCreate with the other styles looked up in styles (loaded into it
+     *  the first time), so that a walk loads each distinct style once. */
+    int16_t RequiresTrim(const NtvPIStaffStyleAssign &other, const NtvPIStaffStyle *ownStyle,
+                         TrimStyles &styles) const;
     /** Takes in the first span of this style that touches r on the left (its start, and
      *  its end when it holds r) or on the right (its end), deleting it; 0 when the delete
      *  fails. Both compare with r, the new span as it came. */

@@ -243,6 +243,28 @@ TEST_F(LongtitleOlderHostFaultTest, ASecondPickWritesOverTheRecordsItHasWhereAHo
     }
 }
 
+TEST_F(LongtitleOlderHostFaultTest, AnAssignmentOfAMissingStyleFailsThePickHoweverFarItLies)
+{
+    /* Measures 9 to 12 of one staff carry style 9, which is then taken away: far from
+     * the new span, it still fails the trim walk, on the first staff and on the last. */
+    for (int staff : {1, 3}) {
+        const std::string score = std::string(R"json({
+          "measures": 12,
+          "measuresPerSystem": 4,
+          "staves": [ { "id": 1, "full": "Flute", "abbrev": "Fl." }, { "id": 2, "full": "Horn", "abbrev": "Hn." },
+                      { "id": 3, "full": "Cello", "abbrev": "Vc." } ],
+          "styles": [ { "id": 9, "name": "Gone", "abbrev": "G." } ],
+          "assignments": [ { "staff": )json") + std::to_string(staff) + R"json(, "style": 9, "from": 9 } ]
+        })json";
+        for (uint32_t version : kVersions) {
+            SCOPED_TRACE(Hex(version) + " staff " + std::to_string(staff));
+            Open(version, score.c_str());
+            ASSERT_TRUE(Score().RawErase(version >= 0x0F000000u ? TAG_STAFF_STYLE : TAG_STAFF_STYLE_2003, {9, 0}));
+            ExpectRefused("NtvPIStaffStyleAssign::RequiresTrimOnCreate(const->Unable to load Score Data. EXTAG is 'SOSY'.");
+        }
+    }
+}
+
 TEST_F(LongtitleOlderHostFaultTest, AStaffOutsideListZeroIsNamedWhereverItSits)
 {
     /* Staff 3 is in system 2's own list but not in list 0. */

@@ -228,8 +228,10 @@ int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegi
          * passed by before their styles are loaded. */
         if (!existing.SpanHolds(here))
             continue;
+        /* A style that sets the abbreviated name's position alone is cut out of the new
+         * span as well: it is a start too, or its other settings would be lost there. */
         NtvPIStaffStyle current(existing.style);
-        if (!current.Load() || !(current.mask & STYLE_MASK_ABBREV_NAME))
+        if (!current.Load() || !(current.mask & (STYLE_MASK_ABBREV_NAME | STYLE_MASK_ABBREV_POS)))
             continue;
         NtvPIRegion span;
         existing.GetRegion(span, 0);

@@ -17,6 +17,7 @@
 #include "host/NtvScoreFile.h"
 #include "plugin/command/Longtitle.h"
 #include "plugin/model/NtvPIMetricsCache.h"
+#include "plugin/model/NtvPIStaff.h"
 #include "sdk/NtvRecords.h"
 #include "support/NtvPluginFixture.h"
 #include "unit/settings/RegistryScratch.h"
@@ -262,6 +263,27 @@ TEST_F(LongtitleOlderHostFaultTest, AnAssignmentOfAMissingStyleFailsThePickHowev
             ASSERT_TRUE(Score().RawErase(version >= 0x0F000000u ? TAG_STAFF_STYLE : TAG_STAFF_STYLE_2003, {9, 0}));
             ExpectRefused("NtvPIStaffStyleAssign::RequiresTrimOnCreate(const->Unable to load Score Data. EXTAG is 'SOSY'.");
         }
+    }
+}
+
+TEST_F(LongtitleOlderHostFaultTest, AStyleSettingOnlyTheAbbreviatedNamesPositionIsWhereTheNewOneStarts)
+{
+    /* Its full name stays in force at the picked measure, where it is cut out. */
+    const char *const score = R"json({
+      "measures": 8,
+      "measuresPerSystem": 4,
+      "staves": [ { "id": 1, "full": "Horn", "abbrev": "Hn." } ],
+      "styles": [ { "id": 1, "name": "Horn in F", "full": "Horn in F", "abbrevPosition": [-4, 2] } ],
+      "assignments": [ { "staff": 1, "style": 1, "from": 1 } ]
+    })json";
+    for (uint32_t version : kVersions) {
+        SCOPED_TRACE(Hex(version));
+        Open(version, score);
+        ASSERT_EQ(Pick(), 1);
+        NtvPIStaff staff(1, 5, 1);
+        ASSERT_EQ(staff.LoadNames(), 1);
+        EXPECT_STREQ(staff.FullText().RawText().String(), "Horn in F");
+        EXPECT_STREQ(staff.AbbrevText().RawText().String(), "Horn in F");
     }
 }
 

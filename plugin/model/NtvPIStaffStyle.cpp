@@ -283,7 +283,8 @@ int16_t NtvPIStaffStyle::Save()
 
 int16_t NtvPIStaffStyle::Delete()
 {
-    DeleteDependents();
+    if (!DeleteDependents())
+        return 0;
     if (!OldHost())
         return NtvPIOtherTemplate::Delete();
     NtvPIStaffStyle2003 old(m_cmper1);
@@ -302,8 +303,10 @@ int16_t NtvPIStaffStyle::DeleteDependents()
         NtvPIScoreData &record = dependents.Record(id);
         if (StyleDependents::NumberField(Record(), id) && (record.Cmper1() == 0 || record.Cmper1() == -1))
             continue;
-        record.Load(); /* a text block takes its raw text with it */
-        record.Delete();
+        /* A text block takes its raw text with it. One that is there and stays fails
+         * the delete: the style would leave it half deleted. */
+        if (record.Load() && !record.Delete())
+            return 0;
     }
     return 1;
 }

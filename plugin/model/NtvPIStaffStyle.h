@@ -35,7 +35,7 @@ public:
     int16_t LoadNext() override;
     int16_t Create() override;
     int16_t Save() override;
-    /** DeleteDependents, then the style record. */
+    /** DeleteDependents, then the style record; 0 when either fails. */
     int16_t Delete() override;
 
     /* ---- comparing ---- */
@@ -90,7 +90,8 @@ public:
      *  forceFlag is nonzero); mask 0x0800 follows that bit. Commits the position record:
      *  saved over when the style has one, created otherwise. */
     int16_t SetAbbrevNamePos(const NtvPINamePos &namePos, int16_t forceFlag);
-    /** Deletes every dependent record that exists, whatever the mask says. */
+    /** Deletes every dependent record that exists, whatever the mask says; 0 when one
+     *  that exists cannot be deleted. */
     int16_t DeleteDependents();
     /** Writes name into the 48-byte name field, cut and terminated. */
     void SetName(const char *styleName);

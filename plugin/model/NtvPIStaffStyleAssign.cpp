@@ -205,8 +205,10 @@ int16_t NtvPIStaffStyleAssign::Create()
     bool sameStyleMet = false;
     int16_t place = -1;
     TrimStyles trimStyles;
+    int16_t reached = -1;
     NtvPIStaffStyleAssign a(m_cmper1, -1, m_copyFlags, nullptr, nullptr);
     while (a.LoadNextInci()) {
+        reached = a.Inci();
         if (a.style == style)
             sameStyleMet = true;
         if (place < 0 && SortsAfter(a.span, span))
@@ -226,16 +228,26 @@ int16_t NtvPIStaffStyleAssign::Create()
             }
             listKept = false;
             a.Reset(static_cast<int16_t>(e - 1));
+            reached = static_cast<int16_t>(e - 1);
         } else if (a.style != style && r.Overlaps(r2)) {
+            /* A part that stays would overlap the new span. */
             NtvPIStaffStyleAssign b(m_cmper1, e, m_copyFlags, &r, nullptr);
-            if (b.Load()) {
-                listKept = false;
-                b.Delete();
+            if (!b.Load() || !b.Delete()) {
+                NtvPIAppError(kCreateLocation, "Unable to cut an overlapping assignment.").Raise();
+                return 0;
             }
-            /* Only a record that went lets a later one move into inci e; one the host
-             * would not delete is passed over, or the walk would meet it forever. */
-            if (!b.IsLoaded())
-                a.Reset(static_cast<int16_t>(e - 1));
+            listKept = false;
+            a.Reset(static_cast<int16_t>(e - 1));
+            reached = static_cast<int16_t>(e - 1);
+        }
+    }
+    /* A load that failed ends the walk like the last assignment: the staff's last one
+     * tells the two apart, so that no span is left overlapping the new one. */
+    {
+        NtvPIStaffStyleAssign last(m_cmper1, 0, m_copyFlags, nullptr, nullptr);
+        if (last.LoadLastInci() && last.Cmper1() == m_cmper1 && last.Inci() > reached) {
+            NtvPILoadEDataFailed(kCreateLocation, m_tag).Raise();
+            return 0;
         }
     }
 

@@ -222,11 +222,18 @@ int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegi
     NtvPIStaffStyle style;
     NtvPIRegion here;
     here.InitForStaff(staffNumber, 0, EXMEASRANGE{measure, 0, measure, 0});
+    /* The staff's assignments are read once: the walk keeps them for the trim walk of
+     * the new assignment's creation, and goes on to the last after finding the start. */
+    std::vector<EDTStaffStyleAssign> assignments;
+    bool inOrder = true;
+    bool looking = true;
     NtvPIStaffStyleAssign existing(staffNumber, -1, 3, nullptr, nullptr);
     while (existing.LoadNext() && existing.Cmper1() == staffNumber) {
+        inOrder = inOrder && existing.Inci() == static_cast<int32_t>(assignments.size());
+        assignments.push_back(existing.Record());
         /* Only a span that holds the measure's start can be the one: the others are
          * passed by before their styles are loaded. */
-        if (!existing.SpanHolds(here))
+        if (!looking || !existing.SpanHolds(here))
             continue;
         /* A style that sets the abbreviated name's position alone is cut out of the new
          * span as well: it is a start too, or its other settings would be lost there. */
@@ -247,7 +254,7 @@ int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegi
          * without the overrides it was to copy. */
         if (!style.PutAndCommitSerialized(block.data(), static_cast<int32_t>(block.size()), 0, 1, 0, nullptr, 0))
             return 0;
-        break;
+        looking = false;
     }
 
     char name[NtvPIStaffStyle::kNameSize] = {};
@@ -309,9 +316,15 @@ int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegi
     if (!reused)
         styleNames.Add(styleNumber, style.name);
 
+    /* The trim walk takes the styles' bits from the walk over the styles already made,
+     * and the staff's assignments from the walk above, instead of reading them again
+     * (the deletes of a style of the same name leave the assignments as they are). */
     NtvPIStaffStyleAssign assign(staffNumber, -1, 3, nullptr, nullptr);
     assign.style = styleNumber;
     region.GetMeasRange(assign.span);
+    assign.UseStyles(&styleNames.TrimBits());
+    if (inOrder)
+        assign.UseAssignments(&assignments);
     before = NtvPIException::Pending();
     if (!assign.Commit()) {
         FailStep(NtvPICreateEDataFailed(kSetNamesLocation, assign.Tag()), before);

@@ -143,6 +143,17 @@ int16_t NtvPIStaffStyleAssign::RequiresTrimOnCreate(const NtvPIStaffStyleAssign 
     return RequiresTrim(other, ownStyle, styles);
 }
 
+NtvPIStaffStyleAssign::TrimBits NtvPIStaffStyleAssign::BitsOf(const NtvPIStaffStyle &style)
+{
+    TrimBits bits;
+    bits.loaded = style.IsLoaded() != 0;
+    bits.number = style.Cmper1();
+    bits.staffFlags = style.staffFlags;
+    bits.mask = style.mask;
+    bits.setting88 = style.setting88;
+    return bits;
+}
+
 int16_t NtvPIStaffStyleAssign::RequiresTrim(const NtvPIStaffStyleAssign &other, const NtvPIStaffStyle *ownStyle,
                                             TrimStyles &styles) const
 {
@@ -161,11 +172,9 @@ int16_t NtvPIStaffStyleAssign::RequiresTrim(const NtvPIStaffStyleAssign &other, 
     if (known == styles.end()) {
         NtvPIStaffStyle otherStyle(other.style);
         TrimBits bits;
-        bits.loaded = otherStyle.Load() != 0;
-        bits.number = otherStyle.Cmper1();
-        bits.staffFlags = otherStyle.staffFlags;
-        bits.mask = otherStyle.mask;
-        bits.setting88 = otherStyle.setting88;
+        if (otherStyle.Load())
+            bits = BitsOf(otherStyle);
+        bits.number = other.style;
         known = styles.emplace(other.style, bits).first;
     }
     const TrimBits &theirs = known->second;
@@ -204,10 +213,39 @@ int16_t NtvPIStaffStyleAssign::Create()
     bool listKept = true;
     bool sameStyleMet = false;
     int16_t place = -1;
-    TrimStyles trimStyles;
+    TrimStyles ownTrimStyles;
+    TrimStyles &trimStyles = m_styles ? *m_styles : ownTrimStyles;
+    m_styles = nullptr;
+    const std::vector<EDTStaffStyleAssign> *known = m_assignments;
+    m_assignments = nullptr;
+    if (known) {
+        /* The list read before must be the staff's whole list: a read that failed
+         * would have ended it like the last assignment. */
+        NtvPIStaffStyleAssign last(m_cmper1, 0, m_copyFlags, nullptr, nullptr);
+        const int32_t lastInci = last.LoadLastInci() && last.Cmper1() == m_cmper1 ? last.Inci() : -1;
+        if (lastInci != static_cast<int32_t>(known->size()) - 1) {
+            NtvPILoadEDataFailed(kCreateLocation, m_tag).Raise();
+            return 0;
+        }
+    }
+    /* Walks the known list (each delete moves the later incis down by one) or reads the
+     * staff's assignments one by one. Shoulders a cut appends lie outside the new span,
+     * so the known walk does not meet them. */
+    size_t next = 0;
+    int16_t removed = 0;
+    const auto step = [&](NtvPIStaffStyleAssign &into) -> int16_t {
+        if (!known)
+            return into.LoadNextInci();
+        if (next >= known->size())
+            return 0;
+        into.Reset(static_cast<int16_t>(static_cast<int32_t>(next) - removed));
+        into.Record() = (*known)[next++];
+        into.SetLoaded(1);
+        return 1;
+    };
     int16_t reached = -1;
     NtvPIStaffStyleAssign a(m_cmper1, -1, m_copyFlags, nullptr, nullptr);
-    while (a.LoadNextInci()) {
+    while (step(a)) {
         reached = a.Inci();
         if (a.style == style)
             sameStyleMet = true;
@@ -227,6 +265,7 @@ int16_t NtvPIStaffStyleAssign::Create()
                 return 0;
             }
             listKept = false;
+            ++removed;
             a.Reset(static_cast<int16_t>(e - 1));
             reached = static_cast<int16_t>(e - 1);
         } else if (a.style != style && r.Overlaps(r2)) {
@@ -237,13 +276,14 @@ int16_t NtvPIStaffStyleAssign::Create()
                 return 0;
             }
             listKept = false;
+            ++removed;
             a.Reset(static_cast<int16_t>(e - 1));
             reached = static_cast<int16_t>(e - 1);
         }
     }
     /* A load that failed ends the walk like the last assignment: the staff's last one
      * tells the two apart, so that no span is left overlapping the new one. */
-    {
+    if (!known) {
         NtvPIStaffStyleAssign last(m_cmper1, 0, m_copyFlags, nullptr, nullptr);
         if (last.LoadLastInci() && last.Cmper1() == m_cmper1 && last.Inci() > reached) {
             NtvPILoadEDataFailed(kCreateLocation, m_tag).Raise();

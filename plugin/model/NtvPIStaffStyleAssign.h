@@ -14,6 +14,7 @@
 #define NTVPI_MODEL_NTVPISTAFFSTYLEASSIGN_H
 
 #include <map>
+#include <vector>
 
 #include "plugin/data/NtvPIStaffOtherTemplate.h"
 #include "sdk/NtvRecords.h"
@@ -76,8 +77,7 @@ public:
 
     int16_t CopyFlags() const { return m_copyFlags; }
 
-protected:
-    /* What decides whether a style must be cut, of the styles one walk has loaded. */
+    /* What decides whether a style must be cut: of styles already read, by number. */
     struct TrimBits {
         bool loaded = false;
         int16_t number = 0;
@@ -86,6 +86,18 @@ protected:
         uint16_t setting88 = 0;
     };
     using TrimStyles = std::map<int16_t, TrimBits>;
+    /** The bits of a loaded style. */
+    static TrimBits BitsOf(const NtvPIStaffStyle &style);
+    /** Create then looks the other styles up in styles (and adds those it loads), for the
+     *  next Create only: a caller that read the styles already spares their loads. The
+     *  styles must not change meanwhile. */
+    void UseStyles(TrimStyles *styles) { m_styles = styles; }
+    /** The staff's assignments, incis 0, 1, ... in order, as the caller has just read
+     *  them: the next Create walks them instead of reading them again, once it has
+     *  checked that the staff's last inci is the last of them. */
+    void UseAssignments(const std::vector<EDTStaffStyleAssign> *assignments) { m_assignments = assignments; }
+
+protected:
     /** RequiresTrimOnCreate with the other styles looked up in styles (loaded into it
      *  the first time), so that a walk loads each distinct style once. */
     int16_t RequiresTrim(const NtvPIStaffStyleAssign &other, const NtvPIStaffStyle *ownStyle,
@@ -100,6 +112,8 @@ protected:
                       NtvPIStaffStyleAssign &shoulder) const;
 
     int16_t m_copyFlags;
+    TrimStyles *m_styles = nullptr;
+    const std::vector<EDTStaffStyleAssign> *m_assignments = nullptr;
 };
 
 #endif

@@ -1,7 +1,9 @@
 #include "host/NtvHost.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "host/NtvHostJournal.h"
 #include "host/NtvHostVersionWords.h"
@@ -65,6 +67,19 @@ void NtvHost::Reset()
     m_dialogLog.clear();
 }
 
+bool NtvHost::RefuseCreateOverFromEnvironment()
+{
+    const char *value = std::getenv("NTV_HOST_REFUSE_CREATE_OVER");
+    return value && *value && std::string(value) != "0";
+}
+
+void NtvHost::SetRefuseCreateOver(bool refuse)
+{
+    m_refuseCreateOver = refuse;
+    for (auto &entry : m_documents)
+        entry.second->SetRefuseCreateOver(refuse);
+}
+
 /* ---- documents ------------------------------------------------------------------- */
 
 int32_t NtvHost::NewDocument(uint32_t hostVersion)
@@ -72,6 +87,7 @@ int32_t NtvHost::NewDocument(uint32_t hostVersion)
     const int32_t id = m_nextId++;
     auto document = std::make_unique<NtvHostDocument>(id, hostVersion);
     document->SetJournal(m_journal.get());
+    document->SetRefuseCreateOver(m_refuseCreateOver);
     m_documents.emplace(id, std::move(document));
     if (m_current == 0)
         m_current = id;

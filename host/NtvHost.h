@@ -98,6 +98,11 @@ public:
     int32_t NextDocument(int32_t id) const;
 
     /* ---- faults and accounting ---------------------------------------------- */
+    /* Every document, open now or later, refuses a Create over a stored record
+     * (NtvHostDocument::SetRefuseCreateOver). Reset keeps the mode; it starts as the
+     * environment variable NTV_HOST_REFUSE_CREATE_OVER says (set and not "0": on). */
+    void SetRefuseCreateOver(bool refuse);
+    bool RefusesCreateOver() const { return m_refuseCreateOver; }
     void HideFunction(const std::string &name, bool hidden = true);
     bool IsHidden(const std::string &name) const;
     /* Makes the k-th call (counted from the last Reset, 1-based) of that function
@@ -211,6 +216,8 @@ private:
     void *m_moduleInstance = nullptr;
     std::deque<NtvHostAction> m_actions;
     bool m_terminalResponder = false;
+    bool m_refuseCreateOver = RefuseCreateOverFromEnvironment();
+    static bool RefuseCreateOverFromEnvironment();
     std::vector<NtvHostDialogRecord> m_dialogLog;
 };
 

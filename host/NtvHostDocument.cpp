@@ -470,6 +470,8 @@ int32_t NtvHostDocument::Write(uint32_t tag, int16_t *keys, const void *buffer, 
 
     const uint64_t order = NtvHostKeys::Order(tag, words);
     const Bytes *found = records.Find(order);
+    if (replace && found && m_refuseCreateOver)
+        return 0;
     const auto *bytes = static_cast<const uint8_t *>(buffer);
     if (found && access == Access::Plain) {
         /* Written in place: the record keeps its node, the journal its before-image. */

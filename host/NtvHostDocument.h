@@ -54,6 +54,10 @@ public:
     int32_t Load(uint32_t tag, const int16_t *keys, void *buffer, int32_t *size, int32_t version) const;
     int32_t Save(uint32_t tag, int16_t *keys, const void *buffer, int32_t size, int32_t version);
     int32_t Create(uint32_t tag, int16_t *keys, const void *buffer, int32_t size, int32_t version);
+    /* Whether Create at fully given keys where a record is stored refuses (0, nothing
+     * changes) instead of replacing that record, as a host may. Off: replaced. */
+    void SetRefuseCreateOver(bool refuse) { m_refuseCreateOver = refuse; }
+    bool RefusesCreateOver() const { return m_refuseCreateOver; }
     int32_t Next(uint32_t tag, int16_t *keys, void *buffer, int32_t size, int32_t version) const;
     int32_t Previous(uint32_t tag, int16_t *keys, void *buffer, int32_t size, int32_t version) const;
     int32_t Delete(uint32_t tag, const int16_t *keys, int32_t version);
@@ -133,6 +137,7 @@ public:
     std::optional<Bytes> StoredByOrder(uint32_t tag, uint64_t order) const;
 
 private:
+    bool m_refuseCreateOver = false;
     using TagMap = std::map<uint64_t, Bytes>;
 
     /* The records of one tag: ordered, and indexed by their order value. The index

@@ -3,6 +3,7 @@
 #include "plugin/data/NtvPIAppError.h"
 #include "plugin/data/NtvPIException.h"
 #include "plugin/data/NtvPIHost.h"
+#include "plugin/data/NtvPILoadEDataFailed.h"
 #include "plugin/data/NtvPIModule.h"
 #include "plugin/data/NtvPITrace.h"
 #include "plugin/model/NtvPIMeas.h"
@@ -155,6 +156,12 @@ int Longtitle::SetNamesByStyles(NtvPIRegion &region, int16_t measure, NtvPIStaff
             NtvPIAppError(kSetNamesLocation, "Unable to optimize system").Raise();
             return 0;
         }
+        if (list == system.Cmper1()) {
+            /* The list it shows is the page-view list, numbered as its own list would
+             * be: that list serves other systems too, so it cannot become this one's. */
+            NtvPIAppError(kSetNamesLocation, "Unable to optimize system").Raise();
+            return 0;
+        }
         NtvPIInstrumentUsed own(system);
         if (!own.CopyFromList(list)) {
             FailStep(NtvPIAppError(kSetNamesLocation, "Unable to optimize system"), before);
@@ -202,29 +209,43 @@ int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegi
         return 0;
     if (staff.flags22 & 0x0100)
         return 1;
-    staff.LoadNames();
+    if (!staff.LoadNames()) {
+        /* Without its names the staff would be passed over as one without names. */
+        NtvPILoadEDataFailed(kSetNamesLocation, staff.FullText().Tag()).Raise();
+        return 0;
+    }
     if (staff.FullText().IsWhiteSpace() && staff.AbbrevText().IsWhiteSpace())
         return 1;
 
     /* A style already replacing the abbreviated name here is where the new one starts,
      * so its other overrides stay in force. */
     NtvPIStaffStyle style;
-    const NtvPIRegion here(staffNumber, 0, measure, 0);
+    NtvPIRegion here;
+    here.InitForStaff(staffNumber, 0, EXMEASRANGE{measure, 0, measure, 0});
+    /* The staff's assignments are read once: the walk keeps them for the trim walk of
+     * the new assignment's creation, and goes on to the last after finding the start. */
+    std::vector<EDTStaffStyleAssign> assignments;
+    bool inOrder = true;
+    bool looking = true;
     NtvPIStaffStyleAssign existing(staffNumber, -1, 3, nullptr, nullptr);
     while (existing.LoadNext() && existing.Cmper1() == staffNumber) {
+        inOrder = inOrder && existing.Inci() == static_cast<int32_t>(assignments.size());
+        assignments.push_back(existing.Record());
         /* Only a span that holds the measure's start can be the one: the others are
          * passed by before their styles are loaded. */
-        if (!existing.SpanHolds(here))
+        if (!looking || !existing.SpanHolds(here))
             continue;
+        /* A style that sets the abbreviated name's position alone is cut out of the new
+         * span as well: it is a start too, or its other settings would be lost there. */
         NtvPIStaffStyle current(existing.style);
-        if (!current.Load() || !(current.mask & STYLE_MASK_ABBREV_NAME))
+        if (!current.Load() || !(current.mask & (STYLE_MASK_ABBREV_NAME | STYLE_MASK_ABBREV_POS)))
             continue;
         NtvPIRegion span;
         existing.GetRegion(span, 0);
         if (!span.Contains(here))
             continue;
-        std::vector<uint8_t> block(static_cast<size_t>(current.GetSerializedSize()));
-        if (!current.GetSerialized(block.data(), static_cast<int32_t>(block.size())))
+        std::vector<uint8_t> block;
+        if (!current.TakeSerialized(block))
             return 0;
         style.SetName(kPlaceholderStyleName);
         if (!style.Commit())
@@ -233,7 +254,7 @@ int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegi
          * without the overrides it was to copy. */
         if (!style.PutAndCommitSerialized(block.data(), static_cast<int32_t>(block.size()), 0, 1, 0, nullptr, 0))
             return 0;
-        break;
+        looking = false;
     }
 
     char name[NtvPIStaffStyle::kNameSize] = {};
@@ -295,15 +316,23 @@ int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegi
     if (!reused)
         styleNames.Add(styleNumber, style.name);
 
+    /* The trim walk takes the styles' bits from the walk over the styles already made,
+     * and the staff's assignments from the walk above, instead of reading them again
+     * (the deletes of a style of the same name leave the assignments as they are). */
     NtvPIStaffStyleAssign assign(staffNumber, -1, 3, nullptr, nullptr);
     assign.style = styleNumber;
     region.GetMeasRange(assign.span);
+    assign.UseStyles(&styleNames.TrimBits());
+    if (inOrder)
+        assign.UseAssignments(&assignments);
     before = NtvPIException::Pending();
     if (!assign.Commit()) {
         FailStep(NtvPICreateEDataFailed(kSetNamesLocation, assign.Tag()), before);
         return 0;
     }
-    return 1;
+    /* A failure the trim walk raised without stopping (an assignment whose style is
+     * missing) fails the pick here, on the last staff as on any other. */
+    return FailurePending() ? 0 : 1;
 }
 
 int Longtitle::OverrideGroupNames(NtvPIStaffSystem &system)
@@ -339,6 +368,12 @@ int Longtitle::OverrideGroupNames(NtvPIStaffSystem &system)
             FailStep(NtvPISaveEDataFailed(kSetNamesLocation, group.Tag()), before);
             return 0;
         }
+    }
+    if (group.IsLoaded()) {
+        /* A group whose names did not load: the groups after it would keep their
+         * abbreviated names. */
+        NtvPILoadEDataFailed(kSetNamesLocation, group.Tag()).Raise();
+        return 0;
     }
     return 1;
 }

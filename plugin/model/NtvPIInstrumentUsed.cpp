@@ -48,6 +48,11 @@ int16_t NtvPIInstrumentUsed::CopyFromList(int16_t sourceList)
         if (!first.Delete())
             break;
     }
+    /* A load or delete that failed looks like the end of a list: the host's own slot
+     * lookup tells the two apart, so that no entry is left over or left out. */
+    if (SlotToInst(1, m_cmper1) > 0)
+        return 0;
+    int16_t copied = 0;
     for (int16_t i = 0; i >= 0; ++i) {
         NtvPIInstrumentUsed entry(sourceList, i);
         if (!entry.Load())
@@ -56,16 +61,23 @@ int16_t NtvPIInstrumentUsed::CopyFromList(int16_t sourceList)
         SetEntry(entry.staff, entry.value);
         if (!Commit())
             return 0;
+        copied = static_cast<int16_t>(i + 1);
     }
+    if (copied < INT16_MAX && SlotToInst(static_cast<int16_t>(copied + 1), sourceList) > 0)
+        return 0;
     return CopyGroupsFrom(sourceList);
 }
 
 int16_t NtvPIInstrumentUsed::CopyGroupsFrom(int16_t sourceList)
 {
+    /* Every old group goes, or the copies would stand beside it (or it would name texts
+     * already deleted): a delete that fails, or a group whose names do not load, fails. */
     NtvPIStaffGroup old(m_cmper1, -1, 0);
     while (old.LoadNext())
-        if (old.DeleteNames())
-            old.Delete();
+        if (!old.Delete())
+            return 0;
+    if (old.IsLoaded())
+        return 0;
 
     NtvPIStaffGroup source(sourceList, -1, 0);
     while (source.LoadNext()) {
@@ -76,7 +88,9 @@ int16_t NtvPIInstrumentUsed::CopyGroupsFrom(int16_t sourceList)
         if (!copy.Commit())
             return 0;
     }
-    return 1;
+    /* A group whose names did not load stopped the walk before the list's end: copying
+     * the groups before it only would drop the others. */
+    return source.IsLoaded() ? 0 : 1;
 }
 
 /* ---- serial form ---- */

@@ -41,13 +41,16 @@ public:
      * Makes this handle's list (its cmper1) an entry-by-entry copy of sourceList (staff
      * number and value; the other fields take the entry defaults), then copies the
      * groups. 1 at once when the source is this list. Stops with 0 at the first entry or
-     * group that cannot be committed; what was committed stays.
+     * group that cannot be committed, and answers 0 when an old entry stays or an entry
+     * of the source does not load; what was committed stays.
      */
     int16_t CopyFromList(int16_t sourceList);
     /**
      * Replaces the groups of this handle's list by copies of the groups of sourceList,
      * each narrowed to the staves this list holds; a group with none of them is dropped.
-     * Stops with 0 at the first copy that cannot be committed.
+     * Stops with 0 at the first old group that cannot be deleted or at the first copy
+     * that cannot be committed, and answers 0 when a
+     * group of sourceList whose names do not load cuts the walk short.
      */
     int16_t CopyGroupsFrom(int16_t sourceList);
 };

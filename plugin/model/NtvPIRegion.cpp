@@ -87,6 +87,20 @@ void NtvPIRegion::Init(int16_t staff, int16_t list, const EXMEASRANGE &range)
     end.position = range.endPos;
 }
 
+void NtvPIRegion::InitForStaff(int16_t staff, int16_t list, const EXMEASRANGE &range)
+{
+    ClearCursor();
+    start.list = list;
+    end.list = list;
+    const int16_t slot = StaffToSlot(staff);
+    start.slot = slot;
+    end.slot = slot;
+    start.measure = range.startMeas;
+    start.position = range.startPos;
+    end.measure = range.endMeas;
+    end.position = range.endPos;
+}
+
 void NtvPIRegion::SetHostRegion(const NtvHostRegion *hostRegion)
 {
     ClearCursor();

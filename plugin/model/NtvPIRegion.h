@@ -43,6 +43,11 @@ public:
      * slots, measures and positions as they were when the staff is not in the list.
      */
     void Init(int16_t staff, int16_t list, const EXMEASRANGE &range);
+    /**
+     * Init for comparing the spans of one staff: a staff that is not in the list gets
+     * slot 0, without a failure, so that its spans still compare with one another.
+     */
+    void InitForStaff(int16_t staff, int16_t list, const EXMEASRANGE &range);
     /** Clears the cursor; copies the 20 bytes of hostRegion when it is given. */
     void SetHostRegion(const NtvHostRegion *hostRegion);
     void GetMeasRange(EXMEASRANGE &range) const;

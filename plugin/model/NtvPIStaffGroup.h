@@ -24,7 +24,8 @@ public:
     /** The record, its slots, then its names. */
     int16_t Load() override;
     /** The next group of the same list; at the list's end the keys are cleared (the list
-     *  kept) and 0 is answered. */
+     *  kept) and 0 is answered. A group whose names do not load answers 0 too but stays
+     *  loaded, so that a walk can tell a broken group from the end of its list. */
     int16_t LoadNext() override;
     /** Keeps the list; group -1, inci 0. */
     void ClearKeys(int16_t inci) override;

@@ -4,7 +4,10 @@
 #include <typeinfo>
 
 #include "plugin/data/NtvPIAppError.h"
+#include "plugin/data/NtvPICreateEDataFailed.h"
+#include "plugin/data/NtvPISaveEDataFailed.h"
 #include "plugin/data/NtvPIKindCast.h"
+#include "plugin/data/NtvPILoadEDataFailed.h"
 #include "plugin/data/NtvPILittleEndian.h"
 #include "plugin/data/NtvPIModule.h"
 #include "plugin/data/NtvPIScoreCache.h"
@@ -250,7 +253,12 @@ int16_t NtvPIStaffStyle::Create()
         return 0;
     m_cmper1 = old.Cmper1();
     Reset(0);
-    return Load();
+    if (!Load()) {
+        /* Created but not read back: the caller must not go on as if it had no style. */
+        NtvPICreateEDataFailed("NtvPIScoreData::Create", m_tag).Raise();
+        return 0;
+    }
+    return 1;
 }
 
 int16_t NtvPIStaffStyle::Save()
@@ -258,18 +266,25 @@ int16_t NtvPIStaffStyle::Save()
     if (!OldHost())
         return NtvPIOtherTemplate::Save();
     NtvPIStaffStyle2003 old(m_cmper1);
-    if (!old.Load())
+    if (!old.Load()) {
+        NtvPISaveEDataFailed("NtvPIScoreData::Save", m_tag).Raise();
         return 0;
+    }
     ToOldLayout(Record(), old.Record());
     if (!old.Commit())
         return 0;
     m_loaded = 0;
-    return Load();
+    if (!Load()) {
+        NtvPISaveEDataFailed("NtvPIScoreData::Save", m_tag).Raise();
+        return 0;
+    }
+    return 1;
 }
 
 int16_t NtvPIStaffStyle::Delete()
 {
-    DeleteDependents();
+    if (!DeleteDependents())
+        return 0;
     if (!OldHost())
         return NtvPIOtherTemplate::Delete();
     NtvPIStaffStyle2003 old(m_cmper1);
@@ -288,8 +303,10 @@ int16_t NtvPIStaffStyle::DeleteDependents()
         NtvPIScoreData &record = dependents.Record(id);
         if (StyleDependents::NumberField(Record(), id) && (record.Cmper1() == 0 || record.Cmper1() == -1))
             continue;
-        record.Load(); /* a text block takes its raw text with it */
-        record.Delete();
+        /* A text block takes its raw text with it. One that is there and stays fails
+         * the delete: the style would leave it half deleted. */
+        if (record.Load() && !record.Delete())
+            return 0;
     }
     return 1;
 }
@@ -435,7 +452,33 @@ int32_t NtvPIStaffStyle::GetSerializedDependentStruct(int16_t id, uint16_t, void
     if (id < StyleDependents::kFirstId || id > StyleDependents::kLastId)
         return 0;
     StyleDependents dependents(Record(), m_cmper1);
-    return dependents.Record(id).GetContents(buffer, length);
+    NtvPIScoreData &record = dependents.Record(id);
+    /* A group in force whose record does not load would travel as no record. Shape notes
+     * are left out: a style may carry some of the four and not the others. */
+    const bool shapeNote = id >= 7 && id <= 10;
+    const int16_t number = record.Cmper1();
+    const int32_t size = record.GetContents(buffer, length);
+    if (!shapeNote && StyleDependents::InForce(Record(), id) && number != 0 && number != -1 && !record.IsLoaded())
+        m_unreadDependent = record.Tag();
+    return size;
+}
+
+int16_t NtvPIStaffStyle::TakeSerialized(std::vector<uint8_t> &block)
+{
+    static constexpr const char *kLocation = "NtvPIStaffStyle::TakeSerialized";
+    m_unreadDependent = 0;
+    const int32_t size = GetSerializedSize();
+    block.assign(static_cast<size_t>(size > 0 ? size : 0), 0);
+    const int16_t taken = GetSerialized(block.data(), size);
+    if (m_unreadDependent != 0) {
+        NtvPILoadEDataFailed(kLocation, m_unreadDependent).Raise();
+        return 0;
+    }
+    if (!taken) {
+        NtvPIAppError(kLocation, "The style changed while its serial form was taken.").Raise();
+        return 0;
+    }
+    return 1;
 }
 
 int16_t NtvPIStaffStyle::PutSerializedDependentStruct(int16_t id, uint16_t, const void *buffer, int32_t length)
@@ -529,7 +572,10 @@ int16_t NtvPIStaffStyle::SetAbbrevNameText(const NtvPIText &text)
 
 int16_t NtvPIStaffStyle::SetAbbrevNamePos(const NtvPINamePos &namePos, int16_t forceFlag)
 {
+    /* A position the style has already is saved over: a host may refuse a create at
+     * the keys of a record it holds. */
     NtvPINamePos position(TAG_STYLE_ABBREV_POS, m_cmper1);
+    position.Load();
     position.CopyAttributes(namePos);
     if (forceFlag)
         position.flags = static_cast<uint16_t>(position.flags | NAMEPOS_FLAG_OWN);

@@ -12,6 +12,9 @@
 #ifndef NTVPI_MODEL_NTVPISTAFFSTYLE_H
 #define NTVPI_MODEL_NTVPISTAFFSTYLE_H
 
+#include <cstdint>
+#include <vector>
+
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"
 
@@ -32,7 +35,7 @@ public:
     int16_t LoadNext() override;
     int16_t Create() override;
     int16_t Save() override;
-    /** DeleteDependents, then the style record. */
+    /** DeleteDependents, then the style record; 0 when either fails. */
     int16_t Delete() override;
 
     /* ---- comparing ---- */
@@ -65,6 +68,13 @@ public:
     int16_t PutSerializedDependentStructToCache(int16_t id, uint16_t serialVersion, const void *buffer,
                                                 int32_t length, NtvPIScoreCache &cache) override;
 
+    /**
+     * The style's serial form, whole, into block: 0, with a failure raised, when a record
+     * it refers to and has in force (a name, the fret instrument, a name position, the
+     * drum staff) does not load, or when the form changes while it is taken.
+     */
+    int16_t TakeSerialized(std::vector<uint8_t> &block);
+
     /* ---- style operations ---- */
 
     /** Whether assignments of this style are widened to whole measures. */
@@ -77,9 +87,11 @@ public:
      *  commits the text block, not the style. */
     int16_t SetAbbrevNameText(const NtvPIText &text);
     /** Makes the abbreviated-name position a copy of namePos (own-position bit forced when
-     *  forceFlag is nonzero); mask 0x0800 follows that bit. Commits the position record. */
+     *  forceFlag is nonzero); mask 0x0800 follows that bit. Commits the position record:
+     *  saved over when the style has one, created otherwise. */
     int16_t SetAbbrevNamePos(const NtvPINamePos &namePos, int16_t forceFlag);
-    /** Deletes every dependent record that exists, whatever the mask says. */
+    /** Deletes every dependent record that exists, whatever the mask says; 0 when one
+     *  that exists cannot be deleted. */
     int16_t DeleteDependents();
     /** Writes name into the 48-byte name field, cut and terminated. */
     void SetName(const char *styleName);
@@ -97,6 +109,9 @@ private:
     /** Copies the keyed dependents a copy noted, now that this style has a number. */
     int16_t CopyKeyedDependents();
 
+    /* The tag of a record in force that did not load while the serial form was taken
+     * (0: none). */
+    mutable uint32_t m_unreadDependent = 0;
     const NtvPIStaffStyle *m_keyedSource = nullptr;
     NtvPIScoreCache *m_keyedCache = nullptr;
     int16_t m_keyedAlwaysCopy = 0;

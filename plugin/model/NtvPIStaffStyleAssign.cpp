@@ -62,7 +62,12 @@ void NtvPIStaffStyleAssign::GetRegion(NtvPIRegion &region, int16_t clip) const
     const bool clipping = clip && m_targetRegion;
     region = NtvPIRegion();
     region.SetDocument(NtvPIDoc(m_docID));
-    region.Init(m_cmper1, clipping ? m_targetRegion->start.list : 0, span);
+    /* Without a target the region only compares this staff's spans, which a staff
+     * outside list 0 has too. */
+    if (clipping)
+        region.Init(m_cmper1, m_targetRegion->start.list, span);
+    else
+        region.InitForStaff(m_cmper1, 0, span);
     if (clipping)
         region.ClipTo(*m_targetRegion);
 }
@@ -134,6 +139,24 @@ int16_t NtvPIStaffStyleAssign::SkipOnClear() const
 int16_t NtvPIStaffStyleAssign::RequiresTrimOnCreate(const NtvPIStaffStyleAssign &other,
                                                     const NtvPIStaffStyle *ownStyle) const
 {
+    TrimStyles styles;
+    return RequiresTrim(other, ownStyle, styles);
+}
+
+NtvPIStaffStyleAssign::TrimBits NtvPIStaffStyleAssign::BitsOf(const NtvPIStaffStyle &style)
+{
+    TrimBits bits;
+    bits.loaded = style.IsLoaded() != 0;
+    bits.number = style.Cmper1();
+    bits.staffFlags = style.staffFlags;
+    bits.mask = style.mask;
+    bits.setting88 = style.setting88;
+    return bits;
+}
+
+int16_t NtvPIStaffStyleAssign::RequiresTrim(const NtvPIStaffStyleAssign &other, const NtvPIStaffStyle *ownStyle,
+                                            TrimStyles &styles) const
+{
     static constexpr const char *kLocation = "NtvPIStaffStyleAssign::RequiresTrimOnCreate(const "
                                              "NtvPIStaffStyleAssign &, const NtvPIStaffStyle *const ) const";
     const int16_t current = CurrentDocID();
@@ -145,15 +168,24 @@ int16_t NtvPIStaffStyleAssign::RequiresTrimOnCreate(const NtvPIStaffStyleAssign 
         return 1;
     if (!ownStyle)
         return 0;
-    NtvPIStaffStyle otherStyle(other.style);
-    if (!otherStyle.Load()) {
-        NtvPILoadEDataFailed(kLocation, otherStyle.Tag()).Raise();
+    auto known = styles.find(other.style);
+    if (known == styles.end()) {
+        NtvPIStaffStyle otherStyle(other.style);
+        TrimBits bits;
+        if (otherStyle.Load())
+            bits = BitsOf(otherStyle);
+        bits.number = other.style;
+        known = styles.emplace(other.style, bits).first;
+    }
+    const TrimBits &theirs = known->second;
+    if (!theirs.loaded) {
+        NtvPILoadEDataFailed(kLocation, NtvPIStaffStyle().Tag()).Raise();
         return 0;
     }
-    if (ownStyle->Cmper1() == otherStyle.Cmper1())
+    if (ownStyle->Cmper1() == theirs.number)
         return 0;
-    const bool shared = (ownStyle->staffFlags & otherStyle.staffFlags) || (ownStyle->mask & otherStyle.mask) ||
-                        (ownStyle->setting88 & otherStyle.setting88);
+    const bool shared = (ownStyle->staffFlags & theirs.staffFlags) || (ownStyle->mask & theirs.mask) ||
+                        (ownStyle->setting88 & theirs.setting88);
     return shared ? 1 : 0;
 }
 
@@ -181,14 +213,48 @@ int16_t NtvPIStaffStyleAssign::Create()
     bool listKept = true;
     bool sameStyleMet = false;
     int16_t place = -1;
+    TrimStyles ownTrimStyles;
+    TrimStyles &trimStyles = m_styles ? *m_styles : ownTrimStyles;
+    m_styles = nullptr;
+    const std::vector<EDTStaffStyleAssign> *known = m_assignments;
+    m_assignments = nullptr;
+    if (known) {
+        /* The list read before must be the staff's whole list: a read that failed
+         * would have ended it like the last assignment. */
+        NtvPIStaffStyleAssign last(m_cmper1, 0, m_copyFlags, nullptr, nullptr);
+        const int32_t lastInci = last.LoadLastInci() && last.Cmper1() == m_cmper1 ? last.Inci() : -1;
+        if (lastInci != static_cast<int32_t>(known->size()) - 1) {
+            NtvPILoadEDataFailed(kCreateLocation, m_tag).Raise();
+            return 0;
+        }
+    }
+    /* Walks the known list (each delete moves the later incis down by one) or reads the
+     * staff's assignments one by one. Shoulders a cut appends lie outside the new span,
+     * so the known walk does not meet them. */
+    size_t next = 0;
+    int16_t removed = 0;
+    const auto step = [&](NtvPIStaffStyleAssign &into) -> int16_t {
+        if (!known)
+            return into.LoadNextInci();
+        if (next >= known->size())
+            return 0;
+        into.Reset(static_cast<int16_t>(static_cast<int32_t>(next) - removed));
+        into.Record() = (*known)[next++];
+        into.SetLoaded(1);
+        return 1;
+    };
+    int16_t reached = -1;
     NtvPIStaffStyleAssign a(m_cmper1, -1, m_copyFlags, nullptr, nullptr);
-    while (a.LoadNextInci()) {
+    while (step(a)) {
+        reached = a.Inci();
         if (a.style == style)
             sameStyleMet = true;
         if (place < 0 && SortsAfter(a.span, span))
             place = a.Inci();
-        /* A span apart from the new one is neither cut nor deleted. */
-        if (!a.SpanMeets(r) || !RequiresTrimOnCreate(a, &ownStyle))
+        /* Every assignment's style is asked whether it must be cut, so that one whose
+         * style is missing fails wherever it lies; each style is loaded once. A span
+         * apart from the new one is neither cut nor deleted. */
+        if (!RequiresTrim(a, &ownStyle, trimStyles) || !a.SpanMeets(r))
             continue;
         NtvPIRegion r2;
         a.GetRegion(r2, 1);
@@ -199,17 +265,29 @@ int16_t NtvPIStaffStyleAssign::Create()
                 return 0;
             }
             listKept = false;
+            ++removed;
             a.Reset(static_cast<int16_t>(e - 1));
+            reached = static_cast<int16_t>(e - 1);
         } else if (a.style != style && r.Overlaps(r2)) {
+            /* A part that stays would overlap the new span. */
             NtvPIStaffStyleAssign b(m_cmper1, e, m_copyFlags, &r, nullptr);
-            if (b.Load()) {
-                listKept = false;
-                b.Delete();
+            if (!b.Load() || !b.Delete()) {
+                NtvPIAppError(kCreateLocation, "Unable to cut an overlapping assignment.").Raise();
+                return 0;
             }
-            /* Only a record that went lets a later one move into inci e; one the host
-             * would not delete is passed over, or the walk would meet it forever. */
-            if (!b.IsLoaded())
-                a.Reset(static_cast<int16_t>(e - 1));
+            listKept = false;
+            ++removed;
+            a.Reset(static_cast<int16_t>(e - 1));
+            reached = static_cast<int16_t>(e - 1);
+        }
+    }
+    /* A load that failed ends the walk like the last assignment: the staff's last one
+     * tells the two apart, so that no span is left overlapping the new one. */
+    if (!known) {
+        NtvPIStaffStyleAssign last(m_cmper1, 0, m_copyFlags, nullptr, nullptr);
+        if (last.LoadLastInci() && last.Cmper1() == m_cmper1 && last.Inci() > reached) {
+            NtvPILoadEDataFailed(kCreateLocation, m_tag).Raise();
+            return 0;
         }
     }
 

@@ -13,6 +13,9 @@
 #ifndef NTVPI_MODEL_NTVPISTAFFSTYLEASSIGN_H
 #define NTVPI_MODEL_NTVPISTAFFSTYLEASSIGN_H
 
+#include <map>
+#include <vector>
+
 #include "plugin/data/NtvPIStaffOtherTemplate.h"
 #include "sdk/NtvRecords.h"
 
@@ -56,7 +59,8 @@ public:
     int16_t IsAtTargetCursor() const override;
 
     /** The assignment as a one-staff region (list 0, or the target's list when clipping),
-     *  clipped to the target region when clip is set and there is one. */
+     *  clipped to the target region when clip is set and there is one. Without clipping
+     *  a staff outside list 0 gets slot 0 (NtvPIRegion::InitForStaff). */
     void GetRegion(NtvPIRegion &region, int16_t clip) const;
     /** Whether creating this assignment must cut into other (style: this one's, loaded). */
     int16_t RequiresTrimOnCreate(const NtvPIStaffStyleAssign &other, const NtvPIStaffStyle *style) const;
@@ -73,7 +77,31 @@ public:
 
     int16_t CopyFlags() const { return m_copyFlags; }
 
+    /* What decides whether a style must be cut: of styles already read, by number. */
+    struct TrimBits {
+        bool loaded = false;
+        int16_t number = 0;
+        uint16_t staffFlags = 0;
+        uint16_t mask = 0;
+        uint16_t setting88 = 0;
+    };
+    using TrimStyles = std::map<int16_t, TrimBits>;
+    /** The bits of a loaded style. */
+    static TrimBits BitsOf(const NtvPIStaffStyle &style);
+    /** Create then looks the other styles up in styles (and adds those it loads), for the
+     *  next Create only: a caller that read the styles already spares their loads. The
+     *  styles must not change meanwhile. */
+    void UseStyles(TrimStyles *styles) { m_styles = styles; }
+    /** The staff's assignments, incis 0, 1, ... in order, as the caller has just read
+     *  them: the next Create walks them instead of reading them again, once it has
+     *  checked that the staff's last inci is the last of them. */
+    void UseAssignments(const std::vector<EDTStaffStyleAssign> *assignments) { m_assignments = assignments; }
+
 protected:
+    /** RequiresTrimOnCreate with the other styles looked up in styles (loaded into it
+     *  the first time), so that a walk loads each distinct style once. */
+    int16_t RequiresTrim(const NtvPIStaffStyleAssign &other, const NtvPIStaffStyle *ownStyle,
+                         TrimStyles &styles) const;
     /** Takes in the first span of this style that touches r on the left (its start, and
      *  its end when it holds r) or on the right (its end), deleting it; 0 when the delete
      *  fails. Both compare with r, the new span as it came. */
@@ -84,6 +112,8 @@ protected:
                       NtvPIStaffStyleAssign &shoulder) const;
 
     int16_t m_copyFlags;
+    TrimStyles *m_styles = nullptr;
+    const std::vector<EDTStaffStyleAssign> *m_assignments = nullptr;
 };
 
 #endif

@@ -15,12 +15,20 @@ void NtvPIStaffStyleNames::Read()
     NtvPIStaffStyle style;
     style.ZeroKeys();
     while (style.LoadNext()) {
+        m_trimBits[style.Cmper1()] = NtvPIStaffStyleAssign::BitsOf(style);
         /* Most styles of a large score are not the command's: they are passed by
          * without building their keys. */
         if (std::strncmp(style.name, m_prefix.c_str(), m_prefix.size()) != 0)
             continue;
         m_numbers[Key(style.name)].insert(style.Cmper1());
     }
+}
+
+NtvPIStaffStyleAssign::TrimStyles &NtvPIStaffStyleNames::TrimBits()
+{
+    if (!m_read)
+        Read();
+    return m_trimBits;
 }
 
 void NtvPIStaffStyleNames::Add(int16_t number, const char *name)
@@ -38,6 +46,7 @@ std::string NtvPIStaffStyleNames::Key(const char *name)
 
 void NtvPIStaffStyleNames::Remove(int16_t number, const char *name)
 {
+    m_trimBits.erase(number);
     const auto found = m_numbers.find(Key(name));
     if (found != m_numbers.end())
         found->second.erase(number);

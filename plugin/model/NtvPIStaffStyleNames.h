@@ -20,6 +20,7 @@
 #include <string>
 
 #include "plugin/model/NtvPIStaffStyle.h"
+#include "plugin/model/NtvPIStaffStyleAssign.h"
 
 class NtvPIStaffStyleNames {
 public:
@@ -40,6 +41,9 @@ public:
 
     /** The start of every name kept. */
     const std::string &Prefix() const { return m_prefix; }
+    /** What decides a trim, of every style the walk met (the styles are walked on the
+     *  first call); a user adds the styles it creates and changes. */
+    NtvPIStaffStyleAssign::TrimStyles &TrimBits();
 
 private:
     void Read();
@@ -49,6 +53,7 @@ private:
     std::string m_prefix;
     bool m_read = false;
     std::map<std::string, std::set<int16_t>> m_numbers;
+    NtvPIStaffStyleAssign::TrimStyles m_trimBits;
 };
 
 template <typename Visit>

@@ -102,8 +102,11 @@ int16_t NtvPIText::LoadRawText(NtvPIScoreCache *cache)
     int16_t hasTarget = 0;
     const int16_t loaded = cache ? m_rawText.LoadFromCache(*cache, targetKeys, &hasTarget) : m_rawText.Load();
     if (!loaded) {
+        /* The block names characters that cannot be read: taking it as a block without
+         * text would let a copy or a rewrite lose them, so the block does not load. */
         m_rawText.Reset(0);
-        rawText = 0;
+        m_loaded = 0;
+        return 0;
     }
     return 1;
 }

@@ -37,7 +37,7 @@ public:
     /** The record base's reset with inci 0; the raw text is reset (to number -1 when the
      *  block has none); from host 0x09000000 field 24 takes the raw text's kind. */
     void Reset(int16_t inci) override;
-    /** The block, then its raw text; a raw text that does not load leaves field 0 at 0. */
+    /** The block, then its raw text; 0, and not loaded, when either does not load. */
     int16_t Load() override;
     int16_t LoadNext() override;
     /** The block from another document through the cache, then its raw text likewise. */

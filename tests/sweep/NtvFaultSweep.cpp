@@ -1,12 +1,14 @@
 /*
  * The fault sweep: a pick on every host generation, repeated with the k-th call of
  * each record function and of the edit and dialog functions failing, for every k the
- * pick reaches, and once with each host function missing. Every run must be sound
- * (sweep::Problems). The counts of runs are printed.
+ * pick reaches, and once with each host function missing; then a second pick of the
+ * same measure, with every third k failing, on a host that refuses a create over a
+ * stored record. Every run must be sound (sweep::Problems). The counts of runs are
+ * printed.
  *
  * NTV_SWEEP_SHORT=1 (the Windows builds under Wine, where a pick takes seconds) sweeps
- * two generations with one selection each, every fifth k, and every third missing
- * function on the newest generation only.
+ * two generations with one selection each, every fifth k (every fifteenth on second
+ * picks), and every third missing function on the newest generation only.
  */
 #include <gtest/gtest.h>
 
@@ -84,19 +86,35 @@ TEST_P(FaultSweep, EveryRunEndsSound)
 {
     const uint32_t version = GetParam();
     const bool shortForm = ShortForm();
-    const int32_t stride = shortForm ? 5 : 1;
     Tally tally;
 
     int32_t calls = 0;
     std::string countText;
-    // Measure 5 begins a system; measure 6 makes the module ask first.
-    std::vector<std::string> selections = {"5", "6"};
+    /* Measure 5 begins a system; measure 6 makes the module ask first. A second pick
+     * of measure 5 finds the styles and the own list of the first: its calls are
+     * sampled (every third k, from a start that moves with the function) and the host
+     * refuses a create over a stored record there, as a real host may. */
+    struct Pass {
+        sweep::PickPlan plan;
+        int32_t stride;
+        bool missing;
+    };
+    std::vector<Pass> passes = {{{"5", 0, false}, 1, true}, {{"6", 0, false}, 1, true}, {{"5", 1, true}, 3, false}};
     if (shortForm)
-        selections = {version == sweep::Generations().back() ? "6" : "5"};
-    for (const std::string &select : selections) {
+        passes = {{{version == sweep::Generations().back() ? "6" : "5", 0, false}, 5, true},
+                  {{"5", 1, true}, 15, false}};
+    int32_t offset = 0;
+    for (const Pass &pass : passes) {
+        const std::string select = pass.plan.picksBefore ? pass.plan.select + " (second pick)" : pass.plan.select;
         // The pick without a fault first: it is the measure of the rest.
-        const sweep::Checked plain = sweep::PickChecked(version, {}, select);
+        const sweep::Checked plain = sweep::PickChecked(version, {}, pass.plan);
         Evaluate(plain, version, select, "no fault", 0, tally);
+        if (pass.plan.refuseCreateOver) {
+            sweep::PickPlan replacing = pass.plan;
+            replacing.refuseCreateOver = false;
+            Evaluate(sweep::PickChecked(version, {}, replacing), version, select, "no fault, creates replace", 0,
+                     tally);
+        }
         countText += " measure " + select + ":";
         for (const auto &[name, n] : plain.calls) {
             calls += n;
@@ -112,19 +130,19 @@ TEST_P(FaultSweep, EveryRunEndsSound)
         for (const char *name : kSwept) {
             auto it = plain.calls.find(name);
             const int32_t n = it == plain.calls.end() ? 0 : it->second;
-            for (int32_t k = 1; k <= n; k += stride) {
+            for (int32_t k = 1 + offset++ % pass.stride; k <= n; k += pass.stride) {
                 cases.push_back({name, k});
                 runs.emplace_back().faults = {{name, k}};
             }
         }
-        if (!shortForm || version == sweep::Generations().back()) {
+        if (pass.missing && (!shortForm || version == sweep::Generations().back())) {
             for (int fn = 0; fn < static_cast<int>(NtvHostFunction::Count); fn += shortForm ? 3 : 1) {
                 const std::string name = NtvHost::FunctionName(static_cast<NtvHostFunction>(fn));
                 cases.push_back({name + " missing", 0});
                 runs.emplace_back().missing = {name};
             }
         }
-        const std::vector<sweep::Checked> results = sweep::PickCheckedEach(version, runs, select, Jobs());
+        const std::vector<sweep::Checked> results = sweep::PickCheckedEach(version, runs, pass.plan, Jobs());
         for (size_t i = 0; i < cases.size(); ++i) {
             if (cases[i].what == "FX_CancelNotaviaEdit missing") {
                 // Without it the module cannot cancel; the host cancels what is left
@@ -179,6 +197,36 @@ TEST_F(SweepTest, TheReferenceCheckFindsTheRecordsAScoreLacks)
         EXPECT_TRUE(std::any_of(found.begin(), found.end(),
                                 [](const std::string &f) { return f.find("assigns style") != std::string::npos; }))
             << sweep::Hex(version);
+
+        /* The invariants: a second assignment over the first, a system given its own
+         * list without entries, a group whose last staff is outside its list or before
+         * its first. */
+        EXPECT_EQ(std::vector<std::string>{}, sweep::BrokenInvariants(fixture)) << sweep::Hex(version);
+        const auto assignment = fixture.find({TAG_STYLE_ASSIGN, {1, 0}});
+        const auto system = fixture.find({TAG_STAFF_SYSTEM, {2, 0}});
+        const auto group = fixture.find({TAG_STAFF_GROUP, {0, 1, 0}});
+        ASSERT_TRUE(assignment != fixture.end() && system != fixture.end() && group != fixture.end());
+        struct Damage {
+            std::pair<uint32_t, std::vector<int16_t>> key;
+            std::vector<uint8_t> data;
+            const char *finding;
+        };
+        std::vector<uint8_t> ownList = system->second, outside = group->second, reversed = group->second;
+        ownList[11] |= 0x40;
+        outside[2] = 9;
+        reversed[0] = 2;
+        reversed[2] = 1;
+        for (const Damage &d : {Damage{{TAG_STYLE_ASSIGN, {1, 1}}, assignment->second, "overlapping"},
+                                Damage{system->first, ownList, "no entries"},
+                                Damage{group->first, outside, "outside its list"},
+                                Damage{group->first, reversed, "begins after its end"}}) {
+            sweep::Dump damaged = fixture;
+            damaged[d.key] = d.data;
+            const std::vector<std::string> broken = sweep::BrokenInvariants(damaged);
+            EXPECT_TRUE(std::any_of(broken.begin(), broken.end(),
+                                    [&](const std::string &b) { return b.find(d.finding) != std::string::npos; }))
+                << sweep::Hex(version) << ": " << d.finding;
+        }
     }
 }
 

@@ -81,7 +81,7 @@ protected:
         if (k > 0)
             registry.FailCall(function, k, fault);
         // The pick's process counts and fails the registry calls; this one reads the file.
-        sweep::Checked checked = sweep::PickChecked(0x11000000, {}, "6");
+        sweep::Checked checked = sweep::PickChecked(0x11000000, {}, sweep::PickPlan{"6", 0, false, false});
         registry.ResetCalls();
         return checked;
     }

@@ -93,14 +93,47 @@ std::string Hex(uint32_t value)
     return text;
 }
 
-Run Pick(uint32_t version, const NtvPickOptions &given, const std::string &select)
+Run Pick(uint32_t version, const NtvPickOptions &given, const PickPlan &plan)
 {
     NtvHost &host = NtvHost::Get();
-    NtvHostDocument &doc = OpenFixture(host, version, select);
+    const bool refusedBefore = host.RefusesCreateOver();
+    host.SetRefuseCreateOver(refusedBefore || plan.refuseCreateOver);
+    struct Restore {
+        NtvHost &host;
+        bool refused;
+        ~Restore() { host.SetRefuseCreateOver(refused); }
+    } restore{host, refusedBefore};
+    NtvHostDocument &doc = OpenFixture(host, version, plan.select);
     NtvPickOptions options = given;
     options.hostVersion = version;
     options.answer = NtvPickOptions::Answer::Yes;
     Run run;
+    try {
+        for (int i = 0; i < plan.picksBefore; ++i) {
+            NtvPickOptions plain;
+            plain.hostVersion = version;
+            plain.answer = NtvPickOptions::Answer::Yes;
+            plain.registry = options.registry;
+            const NtvPickOutcome first = NtvPick::Run(host, plain);
+            while (host.TakeAction()) {
+            }
+            if (first.result != 1 || !first.alerts.empty())
+                throw std::runtime_error("a sound pick before it answered " + std::to_string(first.result) +
+                                         " with " + std::to_string(first.alerts.size()) + " messages");
+        }
+    } catch (const std::exception &e) {
+        run.threw = true;
+        run.error = e.what();
+        return run;
+    }
+    for (int fn = 0; fn < static_cast<int>(NtvHostFunction::Count); ++fn) {
+        const auto function = static_cast<NtvHostFunction>(fn);
+        if (int32_t n = host.CallCount(function); n > 0)
+            run.callsBefore[NtvHost::FunctionName(function)] = n;
+    }
+    run.alertsBefore = host.Alerts().size();
+    run.messageDue = plan.messageDue;
+    run.options = options;
     run.before = DumpOf(doc);
     try {
         run.outcome = NtvPick::Run(host, options);
@@ -175,6 +208,55 @@ std::vector<std::string> MissingReferences(const Dump &records)
     return missing;
 }
 
+std::vector<std::string> BrokenInvariants(const Dump &records)
+{
+    std::vector<std::string> broken;
+    std::map<int16_t, std::vector<int16_t>> lists; // staves by list, in slot order
+    std::map<int16_t, std::vector<std::pair<std::pair<int16_t, int32_t>, std::pair<int16_t, int32_t>>>> spans;
+    std::vector<int16_t> ownLists;
+    auto Long = [](const std::vector<uint8_t> &data, size_t offset) {
+        return static_cast<int32_t>(static_cast<uint32_t>(Word(data, offset)) |
+                                    static_cast<uint32_t>(Word(data, offset + 2)) << 16);
+    };
+    for (const auto &[key, data] : records) {
+        if (key.second.empty())
+            continue;
+        if (key.first == TAG_INSTRUMENT_USED)
+            lists[key.second[0]].push_back(static_cast<int16_t>(Word(data, 0)));
+        else if (key.first == TAG_STYLE_ASSIGN)
+            spans[key.second[0]].push_back({{static_cast<int16_t>(Word(data, 12)), Long(data, 14)},
+                                            {static_cast<int16_t>(Word(data, 18)), Long(data, 20)}});
+        else if (key.first == TAG_STAFF_SYSTEM && (Word(data, 10) & 0x4000))
+            ownLists.push_back(key.second[0]);
+    }
+    for (const auto &[staff, all] : spans)
+        for (size_t i = 0; i < all.size(); ++i)
+            for (size_t j = i + 1; j < all.size(); ++j)
+                if (all[i].first <= all[j].second && all[j].first <= all[i].second)
+                    broken.push_back("staff " + std::to_string(staff) + " has overlapping assignments " +
+                                     std::to_string(i) + " and " + std::to_string(j));
+    for (int16_t system : ownLists)
+        if (lists[system].empty())
+            broken.push_back("system " + std::to_string(system) + " has its own list, with no entries");
+    for (const auto &[key, data] : records) {
+        if (key.first != TAG_STAFF_GROUP || key.second.size() < 2)
+            continue;
+        const std::vector<int16_t> &list = lists[key.second[0]];
+        const auto slot = [&](int16_t staff) {
+            const auto it = std::find(list.begin(), list.end(), staff);
+            return it == list.end() ? 0 : static_cast<int>(it - list.begin()) + 1;
+        };
+        const int first = slot(static_cast<int16_t>(Word(data, 0)));
+        const int last = slot(static_cast<int16_t>(Word(data, 2)));
+        const std::string group = "group " + std::to_string(key.second[1]) + " of list " + std::to_string(key.second[0]);
+        if (first == 0 || last == 0)
+            broken.push_back(group + " names a staff outside its list");
+        else if (first > last)
+            broken.push_back(group + " begins after its end");
+    }
+    return broken;
+}
+
 std::vector<std::string> Problems(const Run &run, uint32_t version)
 {
     std::vector<std::string> problems;
@@ -183,11 +265,23 @@ std::vector<std::string> Problems(const Run &run, uint32_t version)
         return problems;
     }
     const NtvPickOutcome &o = run.outcome;
-    if (o.alerts.size() > 1)
-        problems.push_back(std::to_string(o.alerts.size()) + " messages");
+    const size_t messages = o.alerts.size() - std::min(o.alerts.size(), run.alertsBefore);
+    if (messages > 1)
+        problems.push_back(std::to_string(messages) + " messages");
     if (o.result == 0) {
         if (run.after != run.before)
             problems.push_back("result 0, but the records changed");
+        // The fixture's picks always change something, so a pick that does not says
+        // why, unless the host could not show it (without FX_EndDialog the question
+        // cannot be answered, and the module takes that as no answer).
+        const auto blocked = [&](const std::string &name) {
+            return std::find(run.options.missing.begin(), run.options.missing.end(), name) != run.options.missing.end() ||
+                   std::any_of(run.options.faults.begin(), run.options.faults.end(),
+                               [&](const auto &fault) { return fault.first == name; });
+        };
+        if (run.messageDue && messages == 0 && !blocked("FX_AlertMessage") && !blocked("FX_Dialog") &&
+            !blocked("FX_EndDialog"))
+            problems.push_back("result 0 without a message");
         // The host cancels an edit left open, so the records alone do not show it.
         if (o.leftOpen)
             problems.push_back("result 0, but the module left its edit open");
@@ -217,23 +311,29 @@ std::vector<std::string> Problems(const Run &run, uint32_t version)
     } catch (const std::exception &e) {
         problems.push_back(std::string("the saved score does not draw: ") + e.what());
     }
-    for (const std::string &m : MissingReferences(DumpOf(doc)))
+    const Dump reloaded = DumpOf(doc);
+    for (const std::string &m : MissingReferences(reloaded))
         problems.push_back("the saved score lacks a record: " + m);
+    for (const std::string &b : BrokenInvariants(reloaded))
+        problems.push_back("the saved score breaks an invariant: " + b);
     return problems;
 }
 
 namespace {
 
-Checked CheckHere(uint32_t version, const NtvPickOptions &options, const std::string &select)
+Checked CheckHere(uint32_t version, const NtvPickOptions &options, const PickPlan &plan)
 {
     Checked checked;
-    const Run run = Pick(version, options, select);
+    const Run run = Pick(version, options, plan);
     checked.questions = run.outcome.questions.size();
     NtvHost &host = NtvHost::Get();
     for (int fn = 0; fn < static_cast<int>(NtvHostFunction::Count); ++fn) {
         const auto function = static_cast<NtvHostFunction>(fn);
-        if (int32_t n = host.CallCount(function); n > 0)
-            checked.calls[NtvHost::FunctionName(function)] = n;
+        const std::string name = NtvHost::FunctionName(function);
+        const auto before = run.callsBefore.find(name);
+        const int32_t n = host.CallCount(function) - (before == run.callsBefore.end() ? 0 : before->second);
+        if (n > 0)
+            checked.calls[name] = n;
     }
     checked.problems = Problems(run, version);
 #ifndef _WIN32
@@ -284,7 +384,7 @@ void PreloadModule()
 
 /* Forks the pick's process, which makes and checks the pick and writes what it found
  * to its pipe. */
-Started StartPick(uint32_t version, const NtvPickOptions &options, const std::string &select)
+Started StartPick(uint32_t version, const NtvPickOptions &options, const PickPlan &plan)
 {
     PreloadModule();
     int fds[2];
@@ -300,7 +400,7 @@ Started StartPick(uint32_t version, const NtvPickOptions &options, const std::st
     if (child == 0) {
         ::close(fds[0]);
         ::alarm(60);
-        const Checked checked = CheckHere(version, options, select);
+        const Checked checked = CheckHere(version, options, plan);
         std::string text;
         for (const std::string &p : checked.problems) {
             std::string line = p;
@@ -370,23 +470,23 @@ Checked FinishPick(const Started &started)
 } // namespace
 #endif
 
-Checked PickChecked(uint32_t version, const NtvPickOptions &options, const std::string &select)
+Checked PickChecked(uint32_t version, const NtvPickOptions &options, const PickPlan &plan)
 {
 #ifdef _WIN32
-    return CheckHere(version, options, select);
+    return CheckHere(version, options, plan);
 #else
-    return FinishPick(StartPick(version, options, select));
+    return FinishPick(StartPick(version, options, plan));
 #endif
 }
 
 std::vector<Checked> PickCheckedEach(uint32_t version, const std::vector<NtvPickOptions> &options,
-                                     const std::string &select, unsigned jobs)
+                                     const PickPlan &plan, unsigned jobs)
 {
     std::vector<Checked> results(options.size());
 #ifdef _WIN32
     (void)jobs;
     for (size_t i = 0; i < options.size(); ++i)
-        results[i] = PickChecked(version, options[i], select);
+        results[i] = PickChecked(version, options[i], plan);
 #else
     /* Up to jobs processes at once, all started from this thread (a process forked from
      * another thread would not see this thread's memory, and its leak check would take
@@ -396,7 +496,7 @@ std::vector<Checked> PickCheckedEach(uint32_t version, const std::vector<NtvPick
     std::vector<Started> running;
     size_t done = 0;
     for (size_t i = 0; i < options.size(); ++i) {
-        running.push_back(StartPick(version, options[i], select));
+        running.push_back(StartPick(version, options[i], plan));
         if (running.size() == width) {
             results[done++] = FinishPick(running.front());
             running.erase(running.begin());

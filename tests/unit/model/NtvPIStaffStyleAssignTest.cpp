@@ -190,13 +190,15 @@ TEST_F(NtvPIStaffStyleAssignTest, CreateWithAStyleThatDoesNotLoadFails)
     EXPECT_EQ(Spans(), (std::vector<Span>{{kAbbrev, 1, 0, 2, kEnd}}));
 }
 
-TEST_F(NtvPIStaffStyleAssignTest, OnlyAssignmentsMeetingTheNewSpanHaveTheirStylesRead)
+TEST_F(NtvPIStaffStyleAssignTest, AnAssignmentOfAMissingStyleIsReportedWhereverItLies)
 {
-    /* Style 42 is gone: apart from the new span its assignment is passed by; where the
-     * new span overlaps it, the trim cannot tell whether to cut it and reports it. */
+    /* Style 42 is gone: the trim cannot tell whether to cut its assignment and reports
+     * it, apart from the new span as where the new span overlaps it. */
     PutSpans({{42, 1, 0, 2, kEnd}, {kFullOnly, 9, 0, 10, kEnd}});
     EXPECT_EQ(Assign({kAbbrev, 4, 0, 5, kEnd}), 1);
-    EXPECT_FALSE(NtvPIException::HasPending());
+    ASSERT_TRUE(NtvPIException::HasPending());
+    EXPECT_EQ(NtvPIException::Pending()->MessageID(), 29998);
+    NtvPIException::DiscardPending();
     EXPECT_EQ(Spans(), (std::vector<Span>{{42, 1, 0, 2, kEnd}, {kAbbrev, 4, 0, 5, kEnd}, {kFullOnly, 9, 0, 10, kEnd}}));
 
     EXPECT_EQ(Assign({kAbbrev, 2, 0, 3, kEnd}), 1);

@@ -168,15 +168,14 @@ TEST_F(NtvPITextTest, TheRawTextOfTheBlocksKindAndAMissingOne)
     EXPECT_EQ(text.RawText().Tag(), kind);
     EXPECT_STREQ(text.RawText().String(), "Horn in F");
 
-    /* A block whose raw text is gone loads without text and goes on the next commit. */
+    /* A block whose raw text is gone does not load, so no copy or rewrite takes it for
+     * a block without text; the block stays as it is. */
     block[0] = 8;
     Put(TAG_TEXT_BLOCK, {2, 0}, block);
     NtvPIText orphan(TAG_RAW_TEXT_BL, 2, 1);
-    ASSERT_TRUE(orphan.IsLoaded());
-    EXPECT_EQ(orphan.rawText, 0);
-    EXPECT_EQ(orphan.IsBlank(), 1);
-    ASSERT_EQ(orphan.Commit(), 1);
-    EXPECT_FALSE(Get(TAG_TEXT_BLOCK, {2, 0}));
+    EXPECT_FALSE(orphan.IsLoaded());
+    EXPECT_EQ(orphan.Load(), 0);
+    EXPECT_TRUE(Get(TAG_TEXT_BLOCK, {2, 0}));
 }
 
 TEST_F(NtvPITextTest, DeleteTakesTheRawTextToo)

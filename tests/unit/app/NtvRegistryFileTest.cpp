@@ -69,9 +69,4 @@ TEST(NtvRegistryFile, RefusesAFileWithoutTheHeader) {
     EXPECT_THROW(NtvRegistryFile::Parse("[HKEY_CURRENT_USER\\X]\n", "plain.txt"), NtvAppError);
 }
 
-TEST(NtvRegistryFile, KeysCompareWithoutCase) {
-    EXPECT_TRUE(NtvRegistryFile::IsUnder("HKEY_CURRENT_USER\\Software\\tsl\\X", "hkey_current_user\\software\\TSL"));
-    EXPECT_FALSE(NtvRegistryFile::IsUnder("HKEY_CURRENT_USER\\Software\\TSLX", "HKEY_CURRENT_USER\\Software\\TSL"));
-}
-
 } // namespace

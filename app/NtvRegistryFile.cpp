@@ -12,37 +12,43 @@ const char *const kUserHive = "HKEY_CURRENT_USER";
 } // namespace
 
 NtvRegistryFile::Tree NtvRegistryFile::Parse(const std::string &bytes, const std::string &fileName) {
-    std::vector<NtvRegFile::Step> steps;
-    NtvRegFile::Fault fault;
-    auto fail = [&](size_t line, const std::string &why) -> void {
-        throw NtvAppError(fileName + (line ? ":" + std::to_string(line) : std::string()) + ": " + why);
-    };
-    if (!NtvRegFile::Read(bytes, steps, fault)) fail(fault.lastLine, fault.what);
     Tree tree;
     Key *current = nullptr; // the key of the section being read; null in a [-...] one
-    for (NtvRegFile::Step &step : steps) {
+    auto take = [&](NtvRegFile::Step &step, std::string &why) {
         switch (step.kind) {
         case NtvRegFile::Step::Kind::Key:
             if (!NtvRegFile::IsUnder(step.text, kUserHive)) {
-                fail(step.line, "only keys under " + std::string(kUserHive) + " are kept");
+                why = "only keys under " + std::string(kUserHive) + " are kept";
+                return false;
             }
             current = &tree[step.text];
-            break;
+            return true;
         case NtvRegFile::Step::Kind::DeleteKey:
             for (auto it = tree.begin(); it != tree.end();) {
                 it = NtvRegFile::IsUnder(it->first, step.text) ? tree.erase(it) : std::next(it);
             }
             current = nullptr;
-            break;
+            return true;
         case NtvRegFile::Step::Kind::SetValue:
-            if (!current) fail(step.lastLine, "a value outside a key section");
-            (*current)[step.text] = {step.type, std::move(step.data)};
-            break;
         case NtvRegFile::Step::Kind::DeleteValue:
-            if (!current) fail(step.lastLine, "a value outside a key section");
-            current->erase(step.text);
             break;
         }
+        if (!current) {
+            why = "a value outside a key section";
+            return false;
+        }
+        if (step.kind == NtvRegFile::Step::Kind::DeleteValue) {
+            current->erase(step.text);
+        } else {
+            (*current)[step.text] = {step.type, std::move(step.data)};
+        }
+        return true;
+    };
+    NtvRegFile::Fault fault;
+    if (!NtvRegFile::Read(bytes, take, fault)) {
+        // A fault is named by the last line of the lines it spans.
+        throw NtvAppError(fileName + (fault.lastLine ? ":" + std::to_string(fault.lastLine) : std::string()) + ": " +
+                          fault.what);
     }
     return tree;
 }

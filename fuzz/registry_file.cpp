@@ -20,6 +20,14 @@ namespace {
 
 using Step = NtvRegFile::Step;
 
+NtvRegFile::Sink Collect(std::vector<Step> &steps)
+{
+    return [&steps](Step &step, std::string &) {
+        steps.push_back(step);
+        return true;
+    };
+}
+
 /* The text of the steps, a deleted value left out (the writer has no form for one). */
 std::string Written(const std::vector<Step> &steps, NtvRegFile::HexLines lines)
 {
@@ -59,10 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     std::vector<Step> steps;
     NtvRegFile::Fault fault;
-    if (NtvRegFile::Read(bytes, steps, fault)) {
+    if (NtvRegFile::Read(bytes, Collect(steps), fault)) {
         for (NtvRegFile::HexLines lines : {NtvRegFile::HexLines::One, NtvRegFile::HexLines::Wrapped}) {
             std::vector<Step> again;
-            NtvFuzzCheck(NtvRegFile::Read(Written(steps, lines), again, fault), "the reader reads what was written");
+            NtvFuzzCheck(NtvRegFile::Read(Written(steps, lines), Collect(again), fault),
+                         "the reader reads what was written");
             NtvFuzzCheck(SameSteps(steps, again), "what was written reads back as the same steps");
         }
     } else {

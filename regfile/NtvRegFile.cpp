@@ -247,12 +247,11 @@ void AppendHex(std::string &out, std::string line, const std::vector<uint8_t> &d
 
 } // namespace
 
-bool NtvRegFile::Read(const std::string &bytes, std::vector<Step> &steps, Fault &fault) {
+bool NtvRegFile::Read(const std::string &bytes, const Sink &sink, Fault &fault) {
     std::string text;
     fault = Fault();
     if (!Decode(bytes, text, fault.what))
         return false;
-    steps.clear();
     bool headerSeen = false;
     bool inSection = false;
     size_t lineNo = 0;
@@ -273,11 +272,12 @@ bool NtvRegFile::Read(const std::string &bytes, std::vector<Step> &steps, Fault 
     while (pos < text.size()) {
         std::string line(nextLine());
         const size_t firstLine = lineNo;
-        // A value line ending in a backslash continues on the next one (long hex lists).
-        while (!line.empty() && line.back() == '\\' && line[0] != '[' && line[0] != ';' && pos < text.size()) {
+        // A line ending in a backslash continues on the next one (long hex lists).
+        while (!line.empty() && line.back() == '\\' && pos < text.size()) {
             line.pop_back();
             line += nextLine();
         }
+        line = std::string(Trim(line));
         if (line.empty() || line[0] == ';')
             continue;
         if (!headerSeen) {
@@ -301,7 +301,9 @@ bool NtvRegFile::Read(const std::string &bytes, std::vector<Step> &steps, Fault 
                 step.kind = Step::Kind::DeleteKey;
             }
             inSection = true;
-            steps.push_back(std::move(step));
+            std::string why;
+            if (!sink(step, why))
+                return fail(firstLine, why);
             continue;
         }
         if (!inSection)
@@ -311,14 +313,11 @@ bool NtvRegFile::Read(const std::string &bytes, std::vector<Step> &steps, Fault 
             p = 1;
         else if (!Quoted(line, p, step.text))
             return fail(firstLine, "a value name must be quoted");
-        while (p < line.size() && IsSpace(line[p]))
-            ++p;
         if (p >= line.size() || line[p] != '=')
             return fail(firstLine, "'=' expected after the value name");
         std::string why;
-        if (!ValueData(Trim(std::string_view(line).substr(p + 1)), step, why))
+        if (!ValueData(Trim(std::string_view(line).substr(p + 1)), step, why) || !sink(step, why))
             return fail(firstLine, why);
-        steps.push_back(std::move(step));
     }
     // A file without a header holds nothing but blank and comment lines: no steps.
     return true;

@@ -10,13 +10,13 @@
  * values: "NAME" or @ (the default value) = "text" (REG_SZ, a NUL added), dword:0000002a
  * (REG_DWORD), hex:.. (REG_BINARY), hex(T):.. (type T in hex, 1 to 8 digits), or -
  * (deletes the value); [-KEY] deletes a key. In quoted text \" and \\ stand for
- * themselves and \n for a line feed. A value continues on the next line after a
+ * themselves and \n for a line feed. A line continues on the next one after a
  * trailing backslash; lines starting with ';' are comments. Read as UTF-8 (with or
  * without a byte-order mark) or UTF-16LE with a byte-order mark; written as UTF-8 with
  * CRLF line ends.
  *
- * The reader gives a file's steps in file order; which keys a registry takes and what
- * becomes of a deleted key's values is its caller's to say. Standard library only: the
+ * The reader hands a file's steps to its caller in file order; which keys a registry
+ * takes and what becomes of a deleted key's values is the caller's to say. Standard library only: the
  * stand-in registry and the host program use it on every platform.
  */
 #ifndef NTV_REGFILE_NTVREGFILE_H
@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,8 +54,12 @@ public:
         std::string what;
     };
 
-    /* The steps of a file's bytes. A malformed file: false, *fault says where and what. */
-    static bool Read(const std::string &bytes, std::vector<Step> &steps, Fault &fault);
+    /* Takes each step as it is read; false, with why, refuses the file at the step. */
+    using Sink = std::function<bool(Step &step, std::string &why)>;
+
+    /* Reads a file's bytes, handing each step to sink in file order. A malformed file, or
+     * one the sink refuses: false, fault says where and what. */
+    static bool Read(const std::string &bytes, const Sink &sink, Fault &fault);
 
     /* How a long hex list is written: on one line, or continued after 76 characters. */
     enum class HexLines { One, Wrapped };

@@ -47,53 +47,52 @@ std::string NtvWinRegFile::HiveName(std::string_view name) {
 }
 
 bool NtvWinRegFile::Apply(const std::string &bytes, std::unique_ptr<NtvWinRegKey> &root, std::string *error) {
-    std::vector<NtvRegFile::Step> steps;
-    NtvRegFile::Fault fault;
-    if (!NtvRegFile::Read(bytes, steps, fault)) {
-        *error = fault.line ? "line " + std::to_string(fault.line) + ": " + fault.what : fault.what;
-        return false;
-    }
     std::unique_ptr<NtvWinRegKey> tree = root->Clone();
     NtvWinRegKey *current = nullptr; // section being filled; null in a [-...] one
-    for (NtvRegFile::Step &step : steps) {
+    auto take = [&](NtvRegFile::Step &step, std::string &why) {
         switch (step.kind) {
         case NtvRegFile::Step::Kind::Key:
-        case NtvRegFile::Step::Kind::DeleteKey: {
-            std::vector<std::string> parts;
-            if (!SplitPath(step.text, parts)) {
-                *error = "line " + std::to_string(step.line) + ": empty key name in [" + step.text + "]";
-                return false;
-            }
-            const std::string hive = HiveName(parts[0]);
-            if (hive.empty()) {
-                *error = "line " + std::to_string(step.line) + ": unknown root key \"" + parts[0] + "\"";
-                return false;
-            }
-            if (step.kind == NtvRegFile::Step::Kind::DeleteKey) {
-                NtvWinRegKey *parent = tree.get();
-                parts[0] = hive;
-                for (size_t i = 0; parent && i + 1 < parts.size(); ++i)
-                    parent = parent->Find(parts[i]);
-                if (parent && parts.size() > 1)
-                    parent->Remove(parts.back());
-                current = nullptr;
-            } else {
-                current = tree->FindOrCreate(hive);
-                for (size_t i = 1; i < parts.size(); ++i)
-                    current = current->FindOrCreate(parts[i]);
-            }
+        case NtvRegFile::Step::Kind::DeleteKey:
             break;
-        }
         // Values of a deleted key are ignored.
         case NtvRegFile::Step::Kind::SetValue:
             if (current)
                 current->SetValue(step.text, step.type, std::move(step.data));
-            break;
+            return true;
         case NtvRegFile::Step::Kind::DeleteValue:
             if (current)
                 current->RemoveValue(step.text);
-            break;
+            return true;
         }
+        std::vector<std::string> parts;
+        if (!SplitPath(step.text, parts)) {
+            why = "empty key name in [" + step.text + "]";
+            return false;
+        }
+        const std::string hive = HiveName(parts[0]);
+        if (hive.empty()) {
+            why = "unknown root key \"" + parts[0] + "\"";
+            return false;
+        }
+        if (step.kind == NtvRegFile::Step::Kind::DeleteKey) {
+            NtvWinRegKey *parent = tree.get();
+            parts[0] = hive;
+            for (size_t i = 0; parent && i + 1 < parts.size(); ++i)
+                parent = parent->Find(parts[i]);
+            if (parent && parts.size() > 1)
+                parent->Remove(parts.back());
+            current = nullptr;
+        } else {
+            current = tree->FindOrCreate(hive);
+            for (size_t i = 1; i < parts.size(); ++i)
+                current = current->FindOrCreate(parts[i]);
+        }
+        return true;
+    };
+    NtvRegFile::Fault fault;
+    if (!NtvRegFile::Read(bytes, take, fault)) {
+        *error = fault.line ? "line " + std::to_string(fault.line) + ": " + fault.what : fault.what;
+        return false;
     }
     root = std::move(tree);
     return true;

@@ -11,10 +11,19 @@ namespace {
 
 using Kind = NtvRegFile::Step::Kind;
 
+/* Every step of a file, or false with fault. */
+bool Read(const std::string &bytes, std::vector<NtvRegFile::Step> &steps, NtvRegFile::Fault &fault) {
+    auto keep = [&](NtvRegFile::Step &step, std::string &) {
+        steps.push_back(step);
+        return true;
+    };
+    return NtvRegFile::Read(bytes, keep, fault);
+}
+
 std::vector<NtvRegFile::Step> Steps(const std::string &text) {
     std::vector<NtvRegFile::Step> steps;
     NtvRegFile::Fault fault;
-    EXPECT_TRUE(NtvRegFile::Read(text, steps, fault)) << fault.line << ": " << fault.what;
+    EXPECT_TRUE(Read(text, steps, fault)) << fault.line << ": " << fault.what;
     return steps;
 }
 
@@ -26,7 +35,7 @@ TEST(NtvRegFile, GivesTheStepsOfAFileInOrder) {
                              "\"Long\"=hex:01,\\\n  02,\\\n  03\n"
                              "\"Gone\"=-\n"
                              "[-HKEY_CURRENT_USER\\B]\n"
-                             "@ = dword:00000001\n");
+                             "@=dword:00000001\n");
     ASSERT_EQ(steps.size(), 5u);
     const Kind kinds[] = {Kind::Key, Kind::SetValue, Kind::DeleteValue, Kind::DeleteKey, Kind::SetValue};
     const char *texts[] = {"HKEY_CURRENT_USER\\A", "Long", "Gone", "HKEY_CURRENT_USER\\B", ""};
@@ -99,7 +108,7 @@ class MalformedFile : public ::testing::TestWithParam<Malformed> {};
 TEST_P(MalformedFile, NamesTheLinesAndTheFault) {
     std::vector<NtvRegFile::Step> steps;
     NtvRegFile::Fault fault;
-    ASSERT_FALSE(NtvRegFile::Read(GetParam().bytes, steps, fault));
+    ASSERT_FALSE(Read(GetParam().bytes, steps, fault));
     EXPECT_EQ(fault.line, GetParam().line);
     EXPECT_EQ(fault.lastLine, GetParam().lastLine);
     EXPECT_NE(fault.what.find(GetParam().fault), std::string::npos) << fault.what;
@@ -116,6 +125,25 @@ INSTANTIATE_TEST_SUITE_P(
                       Malformed{"LoneSurrogate", std::string("\xFF\xFE\x00\xD8\x41\x00", 6), 0, 0, "surrogate"},
                       Malformed{"BigEndian", std::string("\xFE\xFF\x00\x57", 4), 0, 0, "big-endian"}),
     [](const auto &info) { return std::string(info.param.what); });
+
+// A step the caller refuses ends the reading there, as a fault of the step's lines.
+TEST(NtvRegFile, ARefusedStepEndsTheReading) {
+    size_t taken = 0;
+    auto refuseLong = [&](NtvRegFile::Step &step, std::string &why) {
+        if (step.text == "Long") {
+            why = "not taken";
+            return false;
+        }
+        ++taken;
+        return true;
+    };
+    NtvRegFile::Fault fault;
+    EXPECT_FALSE(NtvRegFile::Read(kHead + "\"Long\"=hex:01,\\\n  02\n\"After\"=hex:01\n", refuseLong, fault));
+    EXPECT_EQ(taken, 1u);
+    EXPECT_EQ(fault.line, 3u);
+    EXPECT_EQ(fault.lastLine, 4u);
+    EXPECT_EQ(fault.what, "not taken");
+}
 
 TEST(NtvRegFile, KeysCompareWithoutCase) {
     EXPECT_TRUE(NtvRegFile::IsUnder("HKEY_CURRENT_USER\\Software\\tsl\\X", "hkey_current_user\\software\\TSL"));

@@ -282,8 +282,8 @@ bool NtvRegFile::Read(const std::string &bytes, const Sink &sink, Fault &fault) 
             continue;
         if (!headerSeen) {
             if (line != kHeader && line != kHeader4) {
-                lineNo = firstLine;
-                return fail(firstLine, "not a registry file (expected \"" + std::string(kHeader) + "\")");
+                fault = {firstLine, firstLine, "not a registry file (expected \"" + std::string(kHeader) + "\")"};
+                return false;
             }
             headerSeen = true;
             continue;

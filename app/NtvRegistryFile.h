@@ -1,13 +1,11 @@
 /*
- * Registry files in the Windows Registry Editor format, and (on Windows) the real
- * registry under HKEY_CURRENT_USER read and written in the same form.
+ * The registry files of --registry as the host program keeps them: the keys of a file
+ * (regfile/NtvRegFile.h has the format) by path, and (on Windows) the real registry
+ * under HKEY_CURRENT_USER read and written in the same form.
  *
- * A file begins "Windows Registry Editor Version 5.00" (or "REGEDIT4"), then one
- * "[HKEY_CURRENT_USER\..]" section per key with its values: "NAME"=hex:.. (binary,
- * lines may continue with a trailing backslash), "NAME"=dword:XXXXXXXX, "NAME"="text",
- * "NAME"=hex(T):.. for other types, @ for the default value. It is read as UTF-8 or
- * as UTF-16 with a byte-order mark and written as UTF-8 with the run's other outputs.
- * A file is at most 64 MiB.
+ * Only keys under HKEY_CURRENT_USER are kept, and a value in a deleted key's section
+ * ([-KEY]) is refused. A file is written with each value on one line, as UTF-8 with the
+ * run's other outputs; it is at most 64 MiB.
  */
 #ifndef NTV_APP_NTVREGISTRYFILE_H
 #define NTV_APP_NTVREGISTRYFILE_H
@@ -17,11 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "regfile/NtvRegFile.h"
+
 class NtvRegistryFile {
 public:
-    static constexpr uint32_t kString = 1; // REG_SZ
-    static constexpr uint32_t kBinary = 3; // REG_BINARY
-    static constexpr uint32_t kDword = 4;  // REG_DWORD
+    static constexpr uint32_t kString = NtvRegFile::kString;
+    static constexpr uint32_t kBinary = NtvRegFile::kBinary;
+    static constexpr uint32_t kDword = NtvRegFile::kDword;
 
     struct Value {
         uint32_t type = kBinary;
@@ -44,9 +44,6 @@ public:
      * file is an empty tree (exists = false). Throws NtvAppError (status 2) with the
      * system's reason or the line of a fault. */
     static Tree ReadFile(const std::string &path, bool *exists);
-
-    /* True when path is key or lies below it (compared without regard to case). */
-    static bool IsUnder(const std::string &path, const std::string &key);
 
 #if defined(_WIN32)
     /* The key HKEY_CURRENT_USER\subkey and everything below it (empty when absent). */

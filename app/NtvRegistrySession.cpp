@@ -19,7 +19,7 @@ const std::string kModuleKey = std::string("HKEY_CURRENT_USER\\") + NtvRegistryS
 NtvRegistryFile::Tree Part(const NtvRegistryFile::Tree &tree, bool module) {
     NtvRegistryFile::Tree part;
     for (const auto &[key, values] : tree) {
-        if (NtvRegistryFile::IsUnder(key, kModuleKey) == module) part[key] = values;
+        if (NtvRegFile::IsUnder(key, kModuleKey) == module) part[key] = values;
     }
     return part;
 }

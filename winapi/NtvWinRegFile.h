@@ -1,19 +1,9 @@
 /*
- * The registry file format of the stand-in: the Windows Registry Editor format.
- *
- *   Windows Registry Editor Version 5.00
- *
- *   [HKEY_CURRENT_USER\Software\TSL\Notavia Plugin Prefs\Dont Show Again Alert]
- *   "CKAT21402"=hex:01,00,07,00
- *
- * One section per key, below the hive names HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE,
- * HKEY_CLASSES_ROOT, HKEY_USERS and HKEY_CURRENT_CONFIG. Values: "NAME" or @ (the default
- * value) = "text" (REG_SZ, a NUL added), dword:0000002a (REG_DWORD), hex:.. (REG_BINARY),
- * hex(N):.. (type N in hex, the bytes as the A functions see them), or - (deletes the
- * value); [-KEY] deletes a key. Long hex lists continue on the next line after a
- * backslash; lines starting with ';' are comments. Written as UTF-8 with CRLF line ends;
- * read as UTF-8 (with or without a byte-order mark) or UTF-16LE with a byte-order mark.
- * A REGEDIT4 header is accepted too.
+ * The stand-in registry's file: its key tree read from and written as a registry file
+ * (regfile/NtvRegFile.h has the format). Keys lie below the hive names
+ * HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT, HKEY_USERS and
+ * HKEY_CURRENT_CONFIG; the values of a deleted key ([-KEY]) are ignored. Long hex lists
+ * are written continued on the next line; volatile keys are never written.
  */
 #ifndef NTV_WINAPI_NTVWINREGFILE_H
 #define NTV_WINAPI_NTVWINREGFILE_H

@@ -50,7 +50,7 @@ Records RecordsOf(const std::string &bytes)
 {
     Records records;
     for (const auto &[path, key] : NtvRegistryFile::Parse(bytes, "registry.reg"))
-        if (NtvRegistryFile::IsUnder(path, kRoot))
+        if (NtvRegFile::IsUnder(path, kRoot))
             for (const auto &[name, value] : key)
                 records.insert({name, {path, value.data}});
     return records;

@@ -58,6 +58,7 @@ TEST_P(RegistryFileRefused, NamesTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, RegistryFileRefused,
     ::testing::Values(std::make_pair("\"A\"=hex:1,zz\n", "bad.reg:3: malformed hex"),
+                      std::make_pair("\"A\"=hex:01,\\\n  zz\n", "bad.reg:4: malformed hex"),
                       std::make_pair("\"A\"=dword:123456789\n", "bad.reg:3: a dword"),
                       std::make_pair("\"A\"=hex(123456789):01\n", "bad.reg:3: hex(T) takes"),
                       std::make_pair("A=hex:01\n", "bad.reg:3: a value name must be quoted"),
@@ -67,11 +68,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NtvRegistryFile, RefusesAFileWithoutTheHeader) {
     EXPECT_THROW(NtvRegistryFile::Parse("[HKEY_CURRENT_USER\\X]\n", "plain.txt"), NtvAppError);
-}
-
-TEST(NtvRegistryFile, KeysCompareWithoutCase) {
-    EXPECT_TRUE(NtvRegistryFile::IsUnder("HKEY_CURRENT_USER\\Software\\tsl\\X", "hkey_current_user\\software\\TSL"));
-    EXPECT_FALSE(NtvRegistryFile::IsUnder("HKEY_CURRENT_USER\\Software\\TSLX", "HKEY_CURRENT_USER\\Software\\TSL"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // What the commands write: standard output checked, a product on it alone, no output
 // over an input, and devices written where they are.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -75,6 +76,33 @@ TEST_F(Outputs, AFailedStandardOutputIsStatusTwo)
     EXPECT_FALSE(NtvE2E::Exists(Path("out.json")));
     EXPECT_FALSE(NtvE2E::Exists(Path("report.json")));
     EXPECT_FALSE(NtvE2E::Exists(Path("prefs.reg")));
+}
+
+// A reader that stops early (a pager quit, "| head") fails the run like a full disk:
+// status 2 with the reason, and no saved score or staged temporary left behind.
+TEST_F(Outputs, AReaderThatStopsEarlyFailsTheRunAndLeavesNoFile)
+{
+    if (UnderWine())
+        GTEST_SKIP() << "POSIX pipes";
+    // Enough systems that the picture overfills the pipe once its reader is gone.
+    NtvE2E::WriteText(Path("long.json"), R"json({ "measures": 4000, "measuresPerSystem": 4,
+  "staves": [ { "id": 1, "full": "Flute", "abbrev": "Fl." } ] })json");
+    std::string command = "{ ";
+    for (const std::string &word : NtvE2E::ProgramPrefix())
+        command += Quoted(word) + " ";
+    for (const std::string &word : {std::string("run"), Path("long.json"), std::string("--select"), std::string("5"),
+                                    std::string("--out"), Path("out.json"), std::string("--render"), std::string("svg")})
+        command += Quoted(word) + " ";
+    command += "2>" + Quoted(Path("err.txt")) + "; echo $? >" + Quoted(Path("status.txt")) + "; } | head -c 10 >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(NtvE2E::ReadText(Path("status.txt")), "2\n");
+    EXPECT_NE(NtvE2E::ReadText(Path("err.txt")).find("notavia: cannot write to standard output"), std::string::npos)
+        << NtvE2E::ReadText(Path("err.txt"));
+    std::vector<std::string> left;
+    for (const auto &entry : std::filesystem::directory_iterator(Dir()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"err.txt", "long.json", "score.json", "status.txt"}));
 }
 
 // With --render the picture or listing is all that standard output holds; what the run

@@ -1,8 +1,12 @@
 // What the commands write: standard output checked, a product on it alone, no output
 // over an input, and devices written where they are.
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "NtvE2E.h"
 
@@ -103,6 +107,62 @@ TEST_F(Outputs, AReaderThatStopsEarlyFailsTheRunAndLeavesNoFile)
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"err.txt", "long.json", "score.json", "status.txt"}));
+}
+
+// A run stopped by a signal while its files are staged (Ctrl-C, a terminal closed, a
+// kill) removes its temporaries on the way out; the targets stay as they were.
+TEST_F(Outputs, ARunStoppedBySignalLeavesNoTemporary)
+{
+    if (UnderWine())
+        GTEST_SKIP() << "POSIX signals";
+    NtvE2E::WriteText(Path("long.json"), R"json({ "measures": 4000, "measuresPerSystem": 4,
+  "staves": [ { "id": 1, "full": "Flute", "abbrev": "Fl." } ] })json");
+    NtvE2E::WriteText(Path("out.json"), "kept");
+    const auto temporaries = [&] {
+        std::vector<std::string> found;
+        for (const auto &entry : std::filesystem::directory_iterator(Dir()))
+            if (entry.path().filename().string().find(".tmp-") != std::string::npos)
+                found.push_back(entry.path().filename().string());
+        return found;
+    };
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        // The picture goes into a pipe nobody reads, so the run waits with its files staged.
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        std::vector<std::string> words = NtvE2E::ProgramPrefix();
+        for (const char *word : {"run", "--select", "5", "--render", "svg"})
+            words.push_back(word);
+        words.insert(words.begin() + static_cast<std::ptrdiff_t>(words.size()) - 4, Path("long.json"));
+        for (const std::string &word : {std::string("--out"), Path("out.json"), std::string("--report"), Path("report.json")})
+            words.push_back(word);
+        std::vector<char *> argv;
+        for (std::string &word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(pipe[1], 1);
+            ::close(2);
+            ::close(pipe[0]);
+            ::close(pipe[1]);
+            ::execvp(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(pipe[1]);
+        for (int tries = 0; temporaries().size() < 2 && tries < 600; ++tries)
+            ::usleep(100 * 1000);
+        EXPECT_EQ(temporaries().size(), 2u) << "the run stages its saved score and its report";
+        ::kill(child, signal);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(pipe[0]);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(temporaries(), std::vector<std::string>());
+        EXPECT_EQ(NtvE2E::ReadText(Path("out.json")), "kept");
+        EXPECT_FALSE(NtvE2E::Exists(Path("report.json")));
+    }
 }
 
 // With --render the picture or listing is all that standard output holds; what the run

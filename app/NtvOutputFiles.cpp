@@ -178,6 +178,22 @@ int Replace(const std::string &from, const std::string &to) { return NtvFileName
 using StatBuffer = NtvFileNames::Status;
 bool StatPath(const std::string &path, StatBuffer &status) { return NtvFileNames::Stat(path, status) == 0; }
 
+#if defined(_WIN32)
+/* The name opens a character device (NUL, CON, a serial port). Windows gives such names
+ * a file status that says neither that nor that they can be written, so the handle's
+ * type is asked; a handle that only queries changes nothing. */
+bool IsCharacterDevice(const std::string &path) {
+    HANDLE handle = CreateFileW(NtvFileNames::Path(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const bool device = GetFileType(handle) == FILE_TYPE_CHAR;
+    CloseHandle(handle);
+    return device;
+}
+#endif
+
 /* What a file of this mode is, for a refusal; null for a regular file or a character
  * device, which can be written. */
 const char *NotRegular(unsigned mode) {
@@ -209,7 +225,14 @@ NtvOutputFiles::Output &NtvOutputFiles::Stage(const std::string &path, const std
     output.path = path;
     output.what = what;
     StatBuffer status;
-    if (StatPath(path, status)) {
+#if defined(_WIN32)
+    const bool windowsDevice = IsCharacterDevice(path);
+#else
+    const bool windowsDevice = false;
+#endif
+    if (windowsDevice) {
+        output.direct = true;
+    } else if (StatPath(path, status)) {
         if ((status.st_mode & S_IFMT) == S_IFCHR) {
             output.direct = true;
 #if !defined(_WIN32)

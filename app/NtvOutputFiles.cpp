@@ -1,6 +1,8 @@
 #include "app/NtvOutputFiles.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -60,6 +62,75 @@ private:
     int m_fd;
 };
 
+#if !defined(_WIN32)
+/* The temporaries that exist now, by name, so that a run stopped by a signal (Ctrl-C, a
+ * closed terminal, a kill) removes them before it ends as the signal would end it. The
+ * handler may only touch what is async-signal-safe: fixed slots, unlink and raise. A run
+ * stages a handful of files; a name past the slots or their size is left as before. */
+struct TemporarySlot {
+    static constexpr size_t kNameSize = 4096;
+    std::atomic<bool> busy{false}; // taken by a name being written or held
+    std::atomic<bool> live{false}; // its name is complete and the file exists
+    char name[kNameSize];
+};
+TemporarySlot g_temporarySlots[16];
+
+class TemporaryRegister {
+public:
+    static void Add(const std::string &name) {
+        InstallOnce();
+        if (name.size() >= TemporarySlot::kNameSize) {
+            return;
+        }
+        for (TemporarySlot &slot : g_temporarySlots) {
+            bool expected = false;
+            if (slot.busy.compare_exchange_strong(expected, true)) {
+                std::memcpy(slot.name, name.c_str(), name.size() + 1);
+                slot.live.store(true);
+                return;
+            }
+        }
+    }
+    static void Drop(const std::string &name) {
+        for (TemporarySlot &slot : g_temporarySlots) {
+            if (slot.live.load() && name == slot.name) {
+                slot.live.store(false);
+                slot.busy.store(false);
+                return;
+            }
+        }
+    }
+
+private:
+    static void InstallOnce() {
+        static const bool installed = [] {
+            for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+                struct sigaction action {};
+                // A signal the caller ignores (nohup) stays ignored.
+                if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN) {
+                    action = {};
+                    action.sa_handler = OnSignal;
+                    sigemptyset(&action.sa_mask);
+                    action.sa_flags = SA_RESETHAND;
+                    ::sigaction(signal, &action, nullptr);
+                }
+            }
+            return true;
+        }();
+        (void)installed;
+    }
+    static void OnSignal(int signal) {
+        for (TemporarySlot &slot : g_temporarySlots) {
+            if (slot.live.load()) {
+                ::unlink(slot.name);
+            }
+        }
+        // The handler was reset on entry: the signal now ends the run as it would have.
+        ::raise(signal);
+    }
+};
+#endif
+
 /* Creates path, which must not exist, for writing with the given permissions (before the
  * umask on POSIX). Answers the descriptor, or -1 with errno set. */
 int CreateExclusive(const std::string &path, unsigned mode) {
@@ -117,6 +188,22 @@ int Replace(const std::string &from, const std::string &to) { return NtvFileName
 using StatBuffer = NtvFileNames::Status;
 bool StatPath(const std::string &path, StatBuffer &status) { return NtvFileNames::Stat(path, status) == 0; }
 
+#if defined(_WIN32)
+/* The name opens a character device (NUL, CON, a serial port). Windows gives such names
+ * a file status that says neither that nor that they can be written, so the handle's
+ * type is asked; a handle that only queries changes nothing. */
+bool IsCharacterDevice(const std::string &path) {
+    HANDLE handle = CreateFileW(NtvFileNames::Path(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const bool device = GetFileType(handle) == FILE_TYPE_CHAR;
+    CloseHandle(handle);
+    return device;
+}
+#endif
+
 /* What a file of this mode is, for a refusal; null for a regular file or a character
  * device, which can be written. */
 const char *NotRegular(unsigned mode) {
@@ -148,7 +235,14 @@ NtvOutputFiles::Output &NtvOutputFiles::Stage(const std::string &path, const std
     output.path = path;
     output.what = what;
     StatBuffer status;
-    if (StatPath(path, status)) {
+#if defined(_WIN32)
+    const bool windowsDevice = IsCharacterDevice(path);
+#else
+    const bool windowsDevice = false;
+#endif
+    if (windowsDevice) {
+        output.direct = true;
+    } else if (StatPath(path, status)) {
         if ((status.st_mode & S_IFMT) == S_IFCHR) {
             output.direct = true;
 #if !defined(_WIN32)
@@ -292,6 +386,9 @@ void NtvOutputFiles::CreateTemporary(Output &output) {
         Descriptor file(fd);
         output.temporary = temporary;
 #if !defined(_WIN32)
+        TemporaryRegister::Add(temporary);
+#endif
+#if !defined(_WIN32)
         // The umask may have taken bits off the mode the replaced file had.
         if (exists && ::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
             Fail(output.what, output.path, "write", errno);
@@ -359,6 +456,9 @@ void NtvOutputFiles::Commit() {
             RemoveTemporaries();
             Fail(output.what, output.path, "replace", error);
         }
+#if !defined(_WIN32)
+        TemporaryRegister::Drop(output.temporary);
+#endif
         output.temporary.clear();
     }
     m_outputs.clear();
@@ -409,6 +509,9 @@ void NtvOutputFiles::RemoveTemporaries() {
         }
         if (!output.temporary.empty()) {
             NtvFileNames::Remove(output.temporary);
+#if !defined(_WIN32)
+            TemporaryRegister::Drop(output.temporary);
+#endif
             output.temporary.clear();
         }
     }

@@ -1,6 +1,7 @@
 /*
  * The host program: one command per file, dispatched by the first argument.
  */
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -68,6 +69,12 @@ int PrintHelp(const std::string &command) {
 } // namespace
 
 int main(int argc, char **argv) {
+#ifdef SIGPIPE
+    // A reader that goes away early (a pager quit, "| head") makes a write fail with
+    // EPIPE instead of killing the program: the command then ends as a failed one, its
+    // staged files removed and its status 2.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     // The arguments in UTF-8 (on Windows from the wide command line, so that every name
     // reaches the file operations as typed).
     std::vector<std::string> words = NtvFileNames::Arguments(argc, argv);

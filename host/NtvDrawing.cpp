@@ -507,6 +507,8 @@ class SystemLayout {
 public:
     static constexpr int kLineGap = 6, kStaffHeight = 4 * kLineGap, kStaffStep = 50;
     static constexpr int kNameGap = 6, kBracketGap = 4, kBracketWidth = 4, kSubBracketStep = 8;
+    /* The farthest left anything is drawn: a thousand of the widest names. */
+    static constexpr int kFarthestLeft = -1'000'000'000;
 
     explicit SystemLayout(const NtvDrawnSystem &s) : m_brackets(Brackets(s))
     {
@@ -545,6 +547,9 @@ public:
             for (const Box &other : boxes)
                 if (other.top < box.bottom && box.top < other.bottom)
                     p.right = std::min(p.right, other.left - kNameGap);
+            // The left side ends at a bound, as a name's width does: past it names beside
+            // each other overlap, and no number of them overflows a coordinate.
+            p.right = std::max(p.right, kFarthestLeft + p.width);
             boxes.push_back({box.top, box.bottom, p.right - p.width});
             m_leftmost = std::min(m_leftmost, p.right - p.width);
         }

@@ -1,7 +1,12 @@
 // What the commands write: standard output checked, a product on it alone, no output
 // over an input, and devices written where they are.
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "NtvE2E.h"
 
@@ -75,6 +80,89 @@ TEST_F(Outputs, AFailedStandardOutputIsStatusTwo)
     EXPECT_FALSE(NtvE2E::Exists(Path("out.json")));
     EXPECT_FALSE(NtvE2E::Exists(Path("report.json")));
     EXPECT_FALSE(NtvE2E::Exists(Path("prefs.reg")));
+}
+
+// A reader that stops early (a pager quit, "| head") fails the run like a full disk:
+// status 2 with the reason, and no saved score or staged temporary left behind.
+TEST_F(Outputs, AReaderThatStopsEarlyFailsTheRunAndLeavesNoFile)
+{
+    if (UnderWine())
+        GTEST_SKIP() << "POSIX pipes";
+    // Enough systems that the picture overfills the pipe once its reader is gone.
+    NtvE2E::WriteText(Path("long.json"), R"json({ "measures": 4000, "measuresPerSystem": 4,
+  "staves": [ { "id": 1, "full": "Flute", "abbrev": "Fl." } ] })json");
+    std::string command = "{ ";
+    for (const std::string &word : NtvE2E::ProgramPrefix())
+        command += Quoted(word) + " ";
+    for (const std::string &word : {std::string("run"), Path("long.json"), std::string("--select"), std::string("5"),
+                                    std::string("--out"), Path("out.json"), std::string("--render"), std::string("svg")})
+        command += Quoted(word) + " ";
+    command += "2>" + Quoted(Path("err.txt")) + "; echo $? >" + Quoted(Path("status.txt")) + "; } | head -c 10 >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(NtvE2E::ReadText(Path("status.txt")), "2\n");
+    EXPECT_NE(NtvE2E::ReadText(Path("err.txt")).find("notavia: cannot write to standard output"), std::string::npos)
+        << NtvE2E::ReadText(Path("err.txt"));
+    std::vector<std::string> left;
+    for (const auto &entry : std::filesystem::directory_iterator(Dir()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"err.txt", "long.json", "score.json", "status.txt"}));
+}
+
+// A run stopped by a signal while its files are staged (Ctrl-C, a terminal closed, a
+// kill) removes its temporaries on the way out; the targets stay as they were.
+TEST_F(Outputs, ARunStoppedBySignalLeavesNoTemporary)
+{
+    if (UnderWine())
+        GTEST_SKIP() << "POSIX signals";
+    NtvE2E::WriteText(Path("long.json"), R"json({ "measures": 4000, "measuresPerSystem": 4,
+  "staves": [ { "id": 1, "full": "Flute", "abbrev": "Fl." } ] })json");
+    NtvE2E::WriteText(Path("out.json"), "kept");
+    const auto temporaries = [&] {
+        std::vector<std::string> found;
+        for (const auto &entry : std::filesystem::directory_iterator(Dir()))
+            if (entry.path().filename().string().find(".tmp-") != std::string::npos)
+                found.push_back(entry.path().filename().string());
+        return found;
+    };
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        // The picture goes into a pipe nobody reads, so the run waits with its files staged.
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        std::vector<std::string> words = NtvE2E::ProgramPrefix();
+        for (const char *word : {"run", "--select", "5", "--render", "svg"})
+            words.push_back(word);
+        words.insert(words.begin() + static_cast<std::ptrdiff_t>(words.size()) - 4, Path("long.json"));
+        for (const std::string &word : {std::string("--out"), Path("out.json"), std::string("--report"), Path("report.json")})
+            words.push_back(word);
+        std::vector<char *> argv;
+        for (std::string &word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(pipe[1], 1);
+            ::close(2);
+            ::close(pipe[0]);
+            ::close(pipe[1]);
+            ::execvp(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(pipe[1]);
+        for (int tries = 0; temporaries().size() < 2 && tries < 600; ++tries)
+            ::usleep(100 * 1000);
+        EXPECT_EQ(temporaries().size(), 2u) << "the run stages its saved score and its report";
+        ::kill(child, signal);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(pipe[0]);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(temporaries(), std::vector<std::string>());
+        EXPECT_EQ(NtvE2E::ReadText(Path("out.json")), "kept");
+        EXPECT_FALSE(NtvE2E::Exists(Path("report.json")));
+    }
 }
 
 // With --render the picture or listing is all that standard output holds; what the run

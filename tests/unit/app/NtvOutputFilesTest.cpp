@@ -282,4 +282,18 @@ TEST_F(NtvOutputFilesTest, AReadOnlyTargetIsRefusedAndKept) {
 }
 #endif
 
+#if defined(_WIN32)
+// Windows' character devices (NUL, CON) are written where they are, as /dev/null is
+// elsewhere; none is replaced by a renamed temporary.
+TEST_F(NtvOutputFilesTest, TheNullDeviceIsWrittenInPlace) {
+    NtvOutputFiles outputs;
+    outputs.Add("NUL", "bytes", "report");
+    outputs.Open("nul", "picture") << "streamed";
+    outputs.Add(Path("score.json"), "score", "score");
+    outputs.Commit();
+    EXPECT_EQ(Read(Path("score.json")), "score");
+    EXPECT_EQ(FileCount(), 1u) << "a temporary file was left";
+}
+#endif
+
 } // namespace

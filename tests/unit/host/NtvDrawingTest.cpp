@@ -516,6 +516,44 @@ TEST_F(Drawing, PositionsMoveNamesLeftOfTheirPlaceOnly)
     EXPECT_EQ(x(Texts(systems[1], "data-group"), 1), StaffLinesStart(systems[1]) - 300) << "the default position";
 }
 
+// Group names beside each other go ever further left; however many of the longest there
+// are, the picture's left side keeps a size it can state and every name lies inside it.
+TEST_F(Drawing, ManyLongGroupNamesBesideEachOtherStayInsideThePicture)
+{
+    NtvDrawnSystem system;
+    system.number = 1;
+    system.firstMeasure = 1;
+    system.end = 2;
+    NtvDrawnName staff;
+    staff.id = 1;
+    staff.raw = staff.name = "Flute";
+    system.staves.push_back(staff);
+    /* Each name as wide as a name is counted at most: all of them together are wider
+     * than a 32-bit count of pixels. */
+    const std::string letters(2600, 'M');
+    for (int16_t id = 1; id <= 2200; ++id) {
+        NtvDrawnName group;
+        group.id = id;
+        group.raw = "^size(400)" + letters;
+        group.name = letters;
+        group.firstSlot = group.lastSlot = 1;
+        system.groups.push_back(group);
+    }
+    const std::string svg = NtvDrawing::Svg({{"", {system}}});
+    const long long width = std::stoll(Attribute(svg, "<svg ", "width"));
+    EXPECT_GT(width, 0);
+    size_t names = 0;
+    for (size_t at = svg.find("<text x=\""); at != std::string::npos; at = svg.find("<text x=\"", at + 1)) {
+        if (svg.find("data-group=", at) > svg.find('>', at))
+            continue;
+        const long long x = std::strtoll(svg.c_str() + at + 9, nullptr, 10);
+        EXPECT_GE(x - static_cast<long long>(letters.size()) * 400 * 2 / 5, 0) << "group name " << names + 1;
+        EXPECT_LE(x, width);
+        ++names;
+    }
+    EXPECT_EQ(names, system.groups.size());
+}
+
 // A name with line breaks draws a line for each, right-aligned, and needs the room of its
 // widest line; the listing shows the breaks, so each name keeps to its line, however long.
 TEST_F(Drawing, LineBreaksInANameDrawLinesAndTheListingKeepsOneLineEach)

@@ -522,7 +522,8 @@ private:
         }
         if (symbols)
             Warn(m_places.Name() + ": the brackets and barlines of " + std::to_string(symbols) +
-                 " part groups are not carried (the host's groups carry their names)");
+                 (symbols == 1 ? " part group are" : " part groups are") +
+                 " not carried (the host's groups carry their names)");
         if (m_score.m_parts.empty())
             Refuse(m_places.At(list) + ": part-list names no part");
     }

@@ -152,9 +152,24 @@ std::string NtvMusicXmlText::ToScoreText(const std::vector<NtvMusicXmlRun> &runs
     return NtvCodePage::ToUtf8(host);
 }
 
-std::vector<NtvMusicXmlRun> NtvMusicXmlText::FromScoreText(const std::string &text, const std::string &where,
+std::vector<NtvMusicXmlRun> NtvMusicXmlText::FromScoreText(const std::string &raw, const std::string &where,
                                                            std::vector<std::string> &warnings)
 {
+    // XML 1.0 holds no control character but tab, line feed and carriage return, not even
+    // as a character reference: the others are left out, so that the file stays XML.
+    std::string text;
+    text.reserve(raw.size());
+    for (char c : raw) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+            char code[8];
+            std::snprintf(code, sizeof code, "U+%04X", byte);
+            warnings.push_back(where + ": the control character " + code +
+                               " cannot be written in MusicXML; it is left out");
+            continue;
+        }
+        text += c;
+    }
     std::vector<NtvMusicXmlRun> runs;
     NtvMusicXmlRun current;
     const auto flush = [&]() {

@@ -675,6 +675,27 @@ TEST_F(MusicXml, LineBreaksInNamesReadBackTheSame)
     EXPECT_EQ(again["groups"][0]["full"], "Strings\r");
 }
 
+/* XML holds no control character but tab, line feed and carriage return, not even as a
+ * reference: the others are left out of a name, with a warning, so the file stays XML. */
+TEST_F(MusicXml, ControlCharactersInNamesAreLeftOutWithAWarning)
+{
+    NEEDS_MUSICXML();
+    json score = json::parse(R"({"measures": 4})");
+    score["staves"] = json::parse(R"([{"id": 1, "full": "Vi\u0001olin\u001f", "abbrev": "Vl.\tI"}])");
+    NtvE2E::WriteText(Path("ctl.json"), score.dump());
+    const NtvE2E::RunResult exported = RunProgram({"export", Path("ctl.json"), "--musicxml", Path("ctl.musicxml")});
+    ASSERT_EQ(exported.status, 0) << exported;
+    EXPECT_NE(exported.err.find("the control character U+0001 cannot be written in MusicXML"), std::string::npos)
+        << exported;
+    const std::string text = NtvE2E::ReadText(Path("ctl.musicxml"));
+    EXPECT_EQ(text.find("&#1;"), std::string::npos) << text;
+    EXPECT_EQ(text.find("&#01;"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x01'), std::string::npos) << text;
+    const json again = Import(Path("ctl.musicxml"), "ctl-again.json");
+    EXPECT_EQ(again["staves"][0]["full"], "Violin");
+    EXPECT_EQ(again["staves"][0]["abbrev"], "Vl.\tI");
+}
+
 /* A part of several staves (a piano, a harp) is that many staves without names under a
  * group of the part's names, as the host shows it; a pick draws that group's full name,
  * and the export makes it one part of that many staves again, its names shown there. */

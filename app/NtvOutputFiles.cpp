@@ -305,6 +305,11 @@ void NtvOutputFiles::Input(const std::string &path, const std::string &what) {
     }
 }
 
+void NtvOutputFiles::Check(const std::string &path, const std::string &what, OverInput overInput) {
+    Stage(path, what, overInput);
+    m_outputs.pop_back();
+}
+
 void NtvOutputFiles::Add(const std::string &path, std::string bytes, const std::string &what,
                          OverInput overInput) {
     Stage(path, what, overInput).bytes = std::move(bytes);

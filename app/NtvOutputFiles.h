@@ -39,6 +39,9 @@ public:
      *  nor a character device. */
     void Add(const std::string &path, std::string bytes, const std::string &what,
              OverInput overInput = OverInput::Refuse);
+    /** Refuses now what Add would refuse for path, without staging it: a command checks
+     *  its outputs' names before work that a refusal would waste (a pick, a question). */
+    void Check(const std::string &path, const std::string &what, OverInput overInput = OverInput::Refuse);
     /** Opens the temporary file of path now and answers a stream to it, for an output too
      *  large to hold in memory; Commit flushes, checks and renames it with the others.
      *  Refuses what Add refuses. */

@@ -158,6 +158,21 @@ int NtvRunCommand::Run(NtvAppArgs &args)
     for (const std::string &text : selectTexts)
         selections.push_back(Selection(document, text));
 
+    // Every output is written a system (or a record) at a time into its staged file and
+    // put in place at the end, all or none. Their names are checked before the picks, so
+    // that a typo is refused before a question is asked or a change is told.
+    NtvOutputFiles outputs;
+    outputs.Input(score, "score");
+    outputs.Input(options.registry, "registry");
+    if (!out.empty())
+        outputs.Check(out, "score", NtvOutputFiles::OverInput::Replace);
+    if (!report.empty())
+        outputs.Check(report, "report");
+    if (!svg.empty())
+        outputs.Check(svg, "picture");
+    if (!musicxml.empty())
+        outputs.Check(musicxml, "MusicXML");
+
     // The question may be asked on the terminal: the line is not left under it.
     progress.Clear();
     const NtvPickSeries series = NtvPick::RunEach(host, options, selections);
@@ -167,11 +182,6 @@ int NtvRunCommand::Run(NtvAppArgs &args)
     std::fputs(NtvReport::Summary(series, selectTexts).c_str(), log);
     std::fflush(log);
 
-    // Every output is written a system (or a record) at a time into its staged file and
-    // put in place at the end, all or none.
-    NtvOutputFiles outputs;
-    outputs.Input(score, "score");
-    outputs.Input(options.registry, "registry");
     if (!out.empty()) {
         progress.Stage("saving the score");
 #ifdef NTV_WITH_MUSICXML

@@ -204,6 +204,7 @@ TEST_F(Outputs, ATypoCannotReplaceAnInput)
         const auto result = RunProgram(args);
         EXPECT_EQ(result.status, 2) << result;
         EXPECT_NE(result.err.find("file this run reads; it would be replaced"), std::string::npos) << result;
+        EXPECT_EQ(result.out.find("picked item"), std::string::npos) << "refused only after the pick\n" << result;
         EXPECT_EQ(NtvE2E::ReadText(score), kScore) << result;
         EXPECT_EQ(NtvE2E::ReadText(Path("prefs.reg")), "Windows Registry Editor Version 5.00\r\n") << result;
     }

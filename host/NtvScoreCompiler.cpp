@@ -1,0 +1,420 @@
+#include "host/NtvScoreCompiler.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "host/NtvHostBytes.h"
+#include "sdk/NtvRecords.h"
+#include "sdk/NtvVersion.h"
+
+namespace {
+
+constexpr auto Put16 = NtvHostBytes::Put16;
+constexpr auto Put32 = NtvHostBytes::Put32;
+constexpr auto Get16 = NtvHostBytes::Get16;
+
+} // namespace
+
+void NtvScoreCompiler::Compile(const json &score, NtvScoreSettings &settings)
+{
+    OnlyKeys(score, m_where,
+             {"measures", "timeSignature", "timeSignatures", "measuresPerSystem", "staves", "staffLists", "groups",
+              "styles", "assignments", "measureNumberRegions", "systems", "fullNameMeasures", "pageView",
+              "pageViewList", "partId", "defaults", "fonts", "documents", "musicxmlSource"});
+    Measures(score);
+    Fonts(score);
+    Staves(score);
+    StaffLists(score);
+    Groups(score);
+    Styles(score);
+    Assignments(score);
+    MeasureNumberRegions(score);
+    Systems(score);
+    DocumentRecords(score, settings);
+}
+
+void NtvScoreCompiler::Measures(const json &score)
+{
+    m_measures = static_cast<int16_t>(Int(Need(score, "measures", m_where, "a score needs \"records\", or "
+                                                                           "\"measures\" and \"staves\""),
+                                          At("measures"), 1, INT16_MAX - 1));
+    int16_t beats = 4, duration = 1024;
+    if (const json *ts = Opt(score, "timeSignature")) {
+        const std::string where = At("timeSignature");
+        Array(*ts, where);
+        if (ts->size() != 2)
+            Refuse(where, "expected [beats, beat duration]");
+        beats = static_cast<int16_t>(Int((*ts)[0], Index(where, 0), 1, 128));
+        duration = static_cast<int16_t>(Int((*ts)[1], Index(where, 1), 1, 16384));
+    }
+    m_doc.SetMeasureCount(m_measures, beats, duration);
+    if (const json *list = Opt(score, "timeSignatures")) {
+        const std::string where = At("timeSignatures");
+        Array(*list, where);
+        for (size_t i = 0; i < list->size(); ++i) {
+            const std::string w = Index(where, i);
+            const json &e = Object((*list)[i], w);
+            OnlyKeys(e, w, {"measure", "through", "timeSignature"});
+            const int16_t from = Measure(Need(e, "measure", w), Join(w, "measure"));
+            const int16_t through = Opt(e, "through") ? Measure(e["through"], Join(w, "through")) : from;
+            if (through < from)
+                Refuse(Join(w, "through"), "lies before \"measure\"");
+            const std::string tw = Join(w, "timeSignature");
+            const json &sig = Array(Need(e, "timeSignature", w), tw);
+            if (sig.size() != 2)
+                Refuse(tw, "expected [beats, beat duration]");
+            const int16_t b = static_cast<int16_t>(Int(sig[0], Index(tw, 0), 1, 128));
+            const int16_t d = static_cast<int16_t>(Int(sig[1], Index(tw, 1), 1, 16384));
+            for (int32_t m = from; m <= through; ++m)
+                m_doc.SetTimeSignature(static_cast<int16_t>(m), b, d);
+        }
+    }
+    m_doc.SetMeasuresPerSystem(static_cast<int16_t>(IntOr(score, "measuresPerSystem", m_where, 1, INT16_MAX, 4)));
+}
+
+void NtvScoreCompiler::Fonts(const json &score)
+{
+    const json *fonts = Opt(score, "fonts");
+    if (!fonts)
+        return;
+    const std::string where = At("fonts");
+    Array(*fonts, where);
+    std::set<int16_t> seen;
+    for (size_t i = 0; i < fonts->size(); ++i) {
+        const std::string w = Index(where, i);
+        const json &f = Object((*fonts)[i], w);
+        OnlyKeys(f, w, {"number", "name"});
+        const int16_t number = static_cast<int16_t>(Int(Need(f, "number", w), Join(w, "number"), 1, INT16_MAX));
+        const std::string name = HostStr(Need(f, "name", w), Join(w, "name"));
+        if (name.empty() || name.size() > 255)
+            Refuse(Join(w, "name"), "a font name has 1 to 255 characters");
+        if (!seen.insert(number).second)
+            Refuse(Join(w, "number"), "font " + std::to_string(number) + " is given twice");
+        m_doc.AddFont(number, name);
+    }
+}
+
+void NtvScoreCompiler::Staves(const json &score)
+{
+    const std::string where = At("staves");
+    const json &staves = Array(Need(score, "staves", m_where, "a score needs \"records\", or \"measures\" and \"staves\""),
+                               where);
+    const bool oldLayout = m_v < NTV_VERSION_0800;
+    std::vector<int16_t> list;
+    for (size_t i = 0; i < staves.size(); ++i) {
+        const std::string w = Index(where, i);
+        const json &s = Object(staves[i], w);
+        OnlyKeys(s, w, {"id", "full", "abbrev", "fullPosition", "abbrevPosition", "leaveAlone"});
+        const int16_t id = static_cast<int16_t>(Int(Need(s, "id", w), Join(w, "id"), 1, INT16_MAX));
+        const auto [it, inserted] = m_staffWhere.emplace(id, w);
+        if (!inserted)
+            Refuse(Join(w, "id"), "staff " + std::to_string(id) + " is named twice (first at " + it->second + ")");
+        Bytes record(oldLayout ? sizeof(EDTStaffSpecOld) : sizeof(EDTStaffSpec2003), 0);
+        Put16(record, 30, Text(HostStrOr(s, "full", w)));
+        Put16(record, 32, Text(HostStrOr(s, "abbrev", w)));
+        if (BoolOr(s, "leaveAlone", w, false))
+            Put16(record, 22, 0x0100);
+        if (const json *p = Opt(s, "fullPosition"))
+            OwnPosition(TAG_STAFF_FULL_POS, id, Pair16(*p, Join(w, "fullPosition")));
+        if (const json *p = Opt(s, "abbrevPosition"))
+            OwnPosition(TAG_STAFF_ABBREV_POS, id, Pair16(*p, Join(w, "abbrevPosition")));
+        m_doc.RawPut(TAG_STAFF, {id, 0}, record);
+        list.push_back(id);
+    }
+    m_doc.SetStaffList(0, list);
+    m_lists.insert(0);
+}
+
+void NtvScoreCompiler::StaffLists(const json &score)
+{
+    const json *lists = Opt(score, "staffLists");
+    if (!lists)
+        return;
+    const std::string where = At("staffLists");
+    Array(*lists, where);
+    for (size_t i = 0; i < lists->size(); ++i) {
+        const std::string w = Index(where, i);
+        const json &l = Object((*lists)[i], w);
+        OnlyKeys(l, w, {"list", "staves"});
+        const int16_t number = static_cast<int16_t>(Int(Need(l, "list", w), Join(w, "list"), 1, INT16_MAX));
+        if (!m_lists.insert(number).second)
+            Refuse(Join(w, "list"), "staff list " + std::to_string(number) + " is given twice");
+        const std::string sw = Join(w, "staves");
+        const json &staves = Array(Need(l, "staves", w), sw);
+        std::vector<int16_t> ids;
+        for (size_t k = 0; k < staves.size(); ++k) {
+            const int16_t id = static_cast<int16_t>(Int(staves[k], Index(sw, k), 1, INT16_MAX));
+            if (!m_staffWhere.count(id))
+                Refuse(Index(sw, k), "staff " + std::to_string(id) + " is not a staff of the score");
+            if (std::find(ids.begin(), ids.end(), id) != ids.end())
+                Refuse(Index(sw, k), "staff " + std::to_string(id) + " is named twice in this list");
+            ids.push_back(id);
+        }
+        m_doc.SetStaffList(number, ids);
+    }
+}
+
+void NtvScoreCompiler::Groups(const json &score)
+{
+    const json *groups = Opt(score, "groups");
+    if (!groups)
+        return;
+    const std::string where = At("groups");
+    Array(*groups, where);
+    std::map<int16_t, int16_t> lastNumber;
+    std::set<std::pair<int16_t, int16_t>> seen;
+    for (size_t i = 0; i < groups->size(); ++i) {
+        const std::string w = Index(where, i);
+        const json &g = Object((*groups)[i], w);
+        OnlyKeys(g, w, {"list", "id", "first", "last", "full", "abbrev", "fullPosition", "abbrevPosition"});
+        const int16_t list = static_cast<int16_t>(IntOr(g, "list", w, 0, INT16_MAX, 0));
+        if (!m_lists.count(list))
+            Refuse(Join(w, "list"), "staff list " + std::to_string(list) + " is not given");
+        const int16_t id =
+            static_cast<int16_t>(IntOr(g, "id", w, 1, INT16_MAX, std::min<int32_t>(lastNumber[list] + 1, INT16_MAX)));
+        if (!seen.insert({list, id}).second)
+            Refuse(Join(w, "id"), "group " + std::to_string(id) + " of list " + std::to_string(list) + " is given twice");
+        lastNumber[list] = std::max(lastNumber[list], id);
+        int32_t slots[2];
+        int16_t staves[2];
+        const char *ends[2] = {"first", "last"};
+        for (int e = 0; e < 2; ++e) {
+            staves[e] = static_cast<int16_t>(Int(Need(g, ends[e], w), Join(w, ends[e]), 1, INT16_MAX));
+            slots[e] = m_doc.InstToSlot(staves[e], list);
+            if (slots[e] == 0)
+                Refuse(Join(w, ends[e]), "staff " + std::to_string(staves[e]) + " is not in staff list " +
+                                             std::to_string(list));
+        }
+        if (slots[1] < slots[0])
+            Refuse(Join(w, "last"), "staff " + std::to_string(staves[1]) + " stands above staff " +
+                                        std::to_string(staves[0]) + " in staff list " + std::to_string(list));
+        Bytes record(sizeof(EDTGroupSpec), 0);
+        Put16(record, 0, staves[0]);
+        Put16(record, 2, staves[1]);
+        Put16(record, 4, Text(HostStrOr(g, "full", w)));
+        Put16(record, 22, Text(HostStrOr(g, "abbrev", w)));
+        uint16_t flags = 0;
+        if (const json *p = Opt(g, "fullPosition")) {
+            const auto pos = Pair16(*p, Join(w, "fullPosition"));
+            Put16(record, 6, pos.first);
+            Put16(record, 8, pos.second);
+            flags |= GROUP_FLAG_OWN_FULL_POS;
+        }
+        if (const json *p = Opt(g, "abbrevPosition")) {
+            const auto pos = Pair16(*p, Join(w, "abbrevPosition"));
+            Put16(record, 24, pos.first);
+            Put16(record, 26, pos.second);
+            flags |= GROUP_FLAG_OWN_ABBREV_POS;
+        }
+        Put16(record, 20, flags);
+        m_doc.RawPut(TAG_STAFF_GROUP, {list, id, 0}, record);
+    }
+}
+
+void NtvScoreCompiler::Styles(const json &score)
+{
+    const json *styles = Opt(score, "styles");
+    if (!styles)
+        return;
+    const std::string where = At("styles");
+    Array(*styles, where);
+    const bool newLayout = m_v >= NTV_VERSION_0F00;
+    for (size_t i = 0; i < styles->size(); ++i) {
+        const std::string w = Index(where, i);
+        const json &s = Object((*styles)[i], w);
+        OnlyKeys(s, w, {"id", "name", "full", "abbrev", "fullPosition", "abbrevPosition"});
+        const int16_t id = static_cast<int16_t>(Int(Need(s, "id", w), Join(w, "id"), 1, INT16_MAX));
+        if (!m_styles.insert(id).second)
+            Refuse(Join(w, "id"), "style " + std::to_string(id) + " is given twice");
+        const std::string name = HostStrOr(s, "name", w);
+        if (name.size() > 47)
+            Refuse(Join(w, "name"), "a style name has at most 47 characters");
+        Bytes record(newLayout ? sizeof(EDTStaffStyle2010) : sizeof(EDTStaffStyle2003), 0);
+        uint16_t mask = 0;
+        if (const json *t = Opt(s, "full")) {
+            Put16(record, 30, Text(HostStr(*t, Join(w, "full"))));
+            mask |= STYLE_MASK_FULL_NAME;
+        }
+        if (const json *t = Opt(s, "abbrev")) {
+            Put16(record, 32, Text(HostStr(*t, Join(w, "abbrev"))));
+            mask |= STYLE_MASK_ABBREV_NAME;
+        }
+        if (const json *p = Opt(s, "fullPosition")) {
+            OwnPosition(TAG_STYLE_FULL_POS, id, Pair16(*p, Join(w, "fullPosition")));
+            mask |= STYLE_MASK_FULL_POS;
+        }
+        if (const json *p = Opt(s, "abbrevPosition")) {
+            OwnPosition(TAG_STYLE_ABBREV_POS, id, Pair16(*p, Join(w, "abbrevPosition")));
+            mask |= STYLE_MASK_ABBREV_POS;
+        }
+        Put16(record, newLayout ? 86 : 74, mask);
+        std::memcpy(record.data() + (newLayout ? 96 : 84), name.data(), name.size());
+        m_doc.RawPut(newLayout ? TAG_STAFF_STYLE : TAG_STAFF_STYLE_2003, {id, 0}, record);
+    }
+}
+
+void NtvScoreCompiler::Assignments(const json &score)
+{
+    const json *assigns = Opt(score, "assignments");
+    if (!assigns)
+        return;
+    const std::string where = At("assignments");
+    Array(*assigns, where);
+    std::map<int16_t, int16_t> nextInci;
+    for (size_t i = 0; i < assigns->size(); ++i) {
+        const std::string w = Index(where, i);
+        const json &a = Object((*assigns)[i], w);
+        OnlyKeys(a, w, {"staff", "style", "from", "to", "fromPosition", "toPosition"});
+        const int16_t staff = static_cast<int16_t>(Int(Need(a, "staff", w), Join(w, "staff"), 1, INT16_MAX));
+        if (!m_staffWhere.count(staff))
+            Refuse(Join(w, "staff"), "staff " + std::to_string(staff) + " is not a staff of the score");
+        const int16_t style = static_cast<int16_t>(Int(Need(a, "style", w), Join(w, "style"), 1, INT16_MAX));
+        if (!m_styles.count(style))
+            Refuse(Join(w, "style"), "style " + std::to_string(style) + " is not given in \"styles\"");
+        const int16_t from = Measure(Need(a, "from", w), Join(w, "from"));
+        const int16_t to = Opt(a, "to") ? Measure(a["to"], Join(w, "to")) : m_measures;
+        if (to < from)
+            Refuse(Join(w, "to"), "lies before \"from\"");
+        Bytes record(sizeof(EDTStaffStyleAssign), 0);
+        Put16(record, 0, style);
+        Put16(record, 12, from);
+        Put32(record, 14, IntOr(a, "fromPosition", w, 0, INT32_MAX, 0));
+        Put16(record, 18, to);
+        Put32(record, 20, IntOr(a, "toPosition", w, 0, INT32_MAX, NTV_END_OF_MEASURE));
+        m_doc.RawPut(TAG_STYLE_ASSIGN, {staff, nextInci[staff]++}, record);
+        /* The staff says it has assignments. */
+        std::optional<Bytes> staffRecord = m_doc.RawGet(TAG_STAFF, {staff, 0});
+        Put16(*staffRecord, 10, static_cast<uint16_t>(Get16(*staffRecord, 10)) | STAFF_FLAG_STYLE_ASSIGNS);
+        m_doc.RawPut(TAG_STAFF, {staff, 0}, *staffRecord);
+    }
+}
+
+void NtvScoreCompiler::MeasureNumberRegions(const json &score)
+{
+    const json *regions = Opt(score, "measureNumberRegions");
+    if (!regions)
+        return;
+    const std::string where = At("measureNumberRegions");
+    Array(*regions, where);
+    for (size_t i = 0; i < regions->size(); ++i) {
+        const std::string w = Index(where, i);
+        const json &r = Object((*regions)[i], w);
+        OnlyKeys(r, w, {"first", "last", "offset", "base", "startChar", "zeroBased", "repeated", "prefix", "suffix"});
+        const int16_t first = Measure(Need(r, "first", w), Join(w, "first"));
+        const int16_t last = Opt(r, "last") ? Measure(r["last"], Join(w, "last")) : m_measures;
+        if (last < first)
+            Refuse(Join(w, "last"), "lies before \"first\"");
+        EDTMeasNumberRegionCurrent region{};
+        region.startMeas = first;
+        region.endMeas = static_cast<int16_t>(last + 1);
+        region.offset = static_cast<int16_t>(IntOr(r, "offset", w, INT16_MIN, INT16_MAX, 0));
+        region.base = static_cast<int16_t>(IntOr(r, "base", w, 2, 36, 10));
+        const std::string startChar = StrOr(r, "startChar", w, "0");
+        if (startChar.size() != 1)
+            Refuse(Join(w, "startChar"), "expected one character");
+        region.startChar = static_cast<unsigned char>(startChar[0]);
+        const std::string prefix = HostStrOr(r, "prefix", w), suffix = HostStrOr(r, "suffix", w);
+        if (prefix.size() >= sizeof region.prefix)
+            Refuse(Join(w, "prefix"), "at most 23 characters");
+        if (suffix.size() >= sizeof region.suffix)
+            Refuse(Join(w, "suffix"), "at most 23 characters");
+        std::memcpy(region.prefix, prefix.data(), prefix.size());
+        std::memcpy(region.suffix, suffix.data(), suffix.size());
+        uint16_t flags = 0;
+        if (BoolOr(r, "zeroBased", w, true))
+            flags |= MNR_FLAG_ZERO_BASED;
+        if (BoolOr(r, "repeated", w, false))
+            flags |= MNR_FLAG_REPEATED;
+        region.flags = flags;
+        region.identifier = static_cast<int16_t>(i + 1);
+        int16_t keys[2] = {static_cast<int16_t>(i + 1), 0};
+        const uint32_t tag = m_v >= NTV_VERSION_0F00 ? TAG_MEAS_NUMBER_REGION : TAG_MEAS_NUMBER_REGION_OLD;
+        if (!m_doc.Save(tag, keys, &region, sizeof region, static_cast<int32_t>(NTV_VERSION_0900)))
+            Refuse(w, "the host refused the region");
+    }
+}
+
+void NtvScoreCompiler::Systems(const json &score)
+{
+    if (const json *systems = Opt(score, "systems")) {
+        const std::string where = At("systems");
+        Array(*systems, where);
+        int32_t next = 1;
+        for (size_t i = 0; i < systems->size(); ++i) {
+            const std::string w = Index(where, i);
+            const json &s = Object((*systems)[i], w);
+            OnlyKeys(s, w, {"first", "end", "ownList"});
+            const int16_t first = Measure(Need(s, "first", w), Join(w, "first"));
+            if (first != next)
+                Refuse(Join(w, "first"), "systems run on without gaps: expected measure " + std::to_string(next));
+            const int16_t end =
+                static_cast<int16_t>(Int(Need(s, "end", w), Join(w, "end"), first + 1, m_measures + 1));
+            m_doc.AddSystem(first, end, BoolOr(s, "ownList", w, false) ? SYSTEM_FLAG_OWN_LIST : 0);
+            next = end;
+        }
+    }
+    m_doc.UpdateLayout();
+}
+
+void NtvScoreCompiler::DocumentRecords(const json &score, NtvScoreSettings &settings)
+{
+    if (const json *full = Opt(score, "fullNameMeasures")) {
+        const std::string where = At("fullNameMeasures");
+        Array(*full, where);
+        for (size_t i = 0; i < full->size(); ++i) {
+            const int16_t m = Measure((*full)[i], Index(where, i));
+            std::optional<Bytes> record = m_doc.RawGet(TAG_MEASURE, {m, 0});
+            Put16(*record, 8, static_cast<uint16_t>(Get16(*record, 8)) | MEAS_FLAG1_FULL_NAMES);
+            Put16(*record, 10, static_cast<uint16_t>(Get16(*record, 10)) | MEAS_FLAG2_FULL_NAMES);
+            m_doc.RawPut(TAG_MEASURE, {m, 0}, *record);
+        }
+    }
+    if (const json *list = Opt(score, "pageViewList")) {
+        const int16_t n = static_cast<int16_t>(Int(*list, At("pageViewList"), 0, INT16_MAX));
+        Bytes prefs = DocumentRecord(TAG_MISC_DOC_PREFS, sizeof(EDTMiscDocPrefs));
+        Put16(prefs, 80, n);
+        m_doc.RawPut(TAG_MISC_DOC_PREFS, {0}, prefs);
+    }
+    if (const json *d = Opt(score, "defaults")) {
+        const std::string where = At("defaults");
+        Object(*d, where);
+        OnlyKeys(*d, where, {"staffNamePosition", "groupNamePosition"});
+        const std::pair<const char *, uint32_t> keys[] = {{"staffNamePosition", TAG_NAME_POS_DEFAULT},
+                                                          {"groupNamePosition", TAG_GROUP_POS_DEFAULT}};
+        for (const auto &[key, tag] : keys) {
+            if (const json *p = Opt(*d, key)) {
+                const auto pos = Pair16(*p, Join(where, key));
+                Bytes record = DocumentRecord(tag, sizeof(MyEDTNamePos));
+                Put16(record, 0, pos.first);
+                Put16(record, 2, pos.second);
+                m_doc.RawPut(tag, {0}, record);
+            }
+        }
+    }
+    if (const json *p = Opt(score, "pageView")) {
+        settings.hasPageView = true;
+        settings.pageView = Bool(*p, At("pageView"));
+    }
+    if (const json *p = Opt(score, "partId")) {
+        settings.hasPart = true;
+        settings.part = Int(*p, At("partId"), INT16_MIN, INT16_MAX);
+    }
+}
+
+void NtvScoreCompiler::OwnPosition(uint32_t tag, int16_t owner, std::pair<int16_t, int16_t> pos)
+{
+    Bytes record(sizeof(MyEDTNamePos), 0);
+    Put16(record, 0, pos.first);
+    Put16(record, 2, pos.second);
+    Put16(record, 10, NAMEPOS_FLAG_OWN);
+    m_doc.RawPut(tag, {owner, 0}, record);
+}
+
+NtvScoreJson::Bytes NtvScoreCompiler::DocumentRecord(uint32_t tag, size_t size) const
+{
+    Bytes record = m_doc.RawGet(tag, {0}).value_or(Bytes(size, 0));
+    if (record.size() < size)
+        record.resize(size, 0);
+    return record;
+}

@@ -1,0 +1,17 @@
+/*
+ * What a score file asks of the host beyond its documents (page view, the part shown);
+ * gathered while the documents load and applied once all of them have loaded.
+ */
+#ifndef NTV_HOST_NTVSCORESETTINGS_H
+#define NTV_HOST_NTVSCORESETTINGS_H
+
+#include <cstdint>
+
+struct NtvScoreSettings {
+    bool hasPageView = false;
+    bool pageView = false;
+    bool hasPart = false;
+    int32_t part = 0;
+};
+
+#endif

@@ -36,55 +36,32 @@ void NtvScoreCompiler::Compile(const json &score, NtvScoreSettings &settings)
 
 void NtvScoreCompiler::Measures(const json &score)
 {
-    m_measures = static_cast<int16_t>(Int(Need(score, "measures", m_where, "a score needs \"records\", or "
-                                                                           "\"measures\" and \"staves\""),
+    m_measures = static_cast<int16_t>(Int(Need(score, "measures", m_where,
+                                               "a score needs \"records\", or "
+                                               "\"measures\" and \"staves\""),
                                           At("measures"), 1, INT16_MAX - 1));
-    int16_t beats = 4, duration = 1024;
-    if (const json *ts = Opt(score, "timeSignature")) {
-        const std::string where = At("timeSignature");
-        Array(*ts, where);
-        if (ts->size() != 2)
-            Refuse(where, "expected [beats, beat duration]");
-        beats = static_cast<int16_t>(Int((*ts)[0], Index(where, 0), 1, 128));
-        duration = static_cast<int16_t>(Int((*ts)[1], Index(where, 1), 1, 16384));
-    }
-    m_doc.SetMeasureCount(m_measures, beats, duration);
-    if (const json *list = Opt(score, "timeSignatures")) {
-        const std::string where = At("timeSignatures");
-        Array(*list, where);
-        for (size_t i = 0; i < list->size(); ++i) {
-            const std::string w = Index(where, i);
-            const json &e = Object((*list)[i], w);
-            OnlyKeys(e, w, {"measure", "through", "timeSignature"});
-            const int16_t from = Measure(Need(e, "measure", w), Join(w, "measure"));
-            const int16_t through = Opt(e, "through") ? Measure(e["through"], Join(w, "through")) : from;
-            if (through < from)
-                Refuse(Join(w, "through"), "lies before \"measure\"");
-            const std::string tw = Join(w, "timeSignature");
-            const json &sig = Array(Need(e, "timeSignature", w), tw);
-            if (sig.size() != 2)
-                Refuse(tw, "expected [beats, beat duration]");
-            const int16_t b = static_cast<int16_t>(Int(sig[0], Index(tw, 0), 1, 128));
-            const int16_t d = static_cast<int16_t>(Int(sig[1], Index(tw, 1), 1, 16384));
-            for (int32_t m = from; m <= through; ++m)
-                m_doc.SetTimeSignature(static_cast<int16_t>(m), b, d);
-        }
-    }
+    std::pair<int16_t, int16_t> signature{4, 1024};
+    if (const json *ts = Opt(score, "timeSignature"))
+        signature = TimeSignature(*ts, At("timeSignature"));
+    m_doc.SetMeasureCount(m_measures, signature.first, signature.second);
+    const auto keys = {"measure", "through", "timeSignature"};
+    Entries(score, "timeSignatures", keys, [&](const json &e, const std::string &w, size_t) {
+        const int16_t from = Measure(Need(e, "measure", w), Join(w, "measure"));
+        const int16_t through = Opt(e, "through") ? Measure(e["through"], Join(w, "through")) : from;
+        if (through < from)
+            Refuse(Join(w, "through"), "lies before \"measure\"");
+        const auto [beats, duration] = TimeSignature(Need(e, "timeSignature", w), Join(w, "timeSignature"));
+        for (int32_t m = from; m <= through; ++m)
+            m_doc.SetTimeSignature(static_cast<int16_t>(m), beats, duration);
+    });
     m_doc.SetMeasuresPerSystem(static_cast<int16_t>(IntOr(score, "measuresPerSystem", m_where, 1, INT16_MAX, 4)));
 }
 
 void NtvScoreCompiler::Fonts(const json &score)
 {
-    const json *fonts = Opt(score, "fonts");
-    if (!fonts)
-        return;
-    const std::string where = At("fonts");
-    Array(*fonts, where);
     std::set<int16_t> seen;
-    for (size_t i = 0; i < fonts->size(); ++i) {
-        const std::string w = Index(where, i);
-        const json &f = Object((*fonts)[i], w);
-        OnlyKeys(f, w, {"number", "name"});
+    const auto keys = {"number", "name"};
+    Entries(score, "fonts", keys, [&](const json &f, const std::string &w, size_t) {
         const int16_t number = static_cast<int16_t>(Int(Need(f, "number", w), Join(w, "number"), 1, INT16_MAX));
         const std::string name = HostStr(Need(f, "name", w), Join(w, "name"));
         if (name.empty() || name.size() > 255)
@@ -92,20 +69,16 @@ void NtvScoreCompiler::Fonts(const json &score)
         if (!seen.insert(number).second)
             Refuse(Join(w, "number"), "font " + std::to_string(number) + " is given twice");
         m_doc.AddFont(number, name);
-    }
+    });
 }
 
 void NtvScoreCompiler::Staves(const json &score)
 {
-    const std::string where = At("staves");
-    const json &staves = Array(Need(score, "staves", m_where, "a score needs \"records\", or \"measures\" and \"staves\""),
-                               where);
+    const json &staves = Need(score, "staves", m_where, "a score needs \"records\", or \"measures\" and \"staves\"");
     const bool oldLayout = m_v < NTV_VERSION_0800;
     std::vector<int16_t> list;
-    for (size_t i = 0; i < staves.size(); ++i) {
-        const std::string w = Index(where, i);
-        const json &s = Object(staves[i], w);
-        OnlyKeys(s, w, {"id", "full", "abbrev", "fullPosition", "abbrevPosition", "leaveAlone"});
+    const auto keys = {"id", "full", "abbrev", "fullPosition", "abbrevPosition", "leaveAlone"};
+    ForEachObject(staves, At("staves"), keys, [&](const json &s, const std::string &w, size_t) {
         const int16_t id = static_cast<int16_t>(Int(Need(s, "id", w), Join(w, "id"), 1, INT16_MAX));
         const auto [it, inserted] = m_staffWhere.emplace(id, w);
         if (!inserted)
@@ -121,22 +94,15 @@ void NtvScoreCompiler::Staves(const json &score)
             OwnPosition(TAG_STAFF_ABBREV_POS, id, Pair16(*p, Join(w, "abbrevPosition")));
         m_doc.RawPut(TAG_STAFF, {id, 0}, record);
         list.push_back(id);
-    }
+    });
     m_doc.SetStaffList(0, list);
     m_lists.insert(0);
 }
 
 void NtvScoreCompiler::StaffLists(const json &score)
 {
-    const json *lists = Opt(score, "staffLists");
-    if (!lists)
-        return;
-    const std::string where = At("staffLists");
-    Array(*lists, where);
-    for (size_t i = 0; i < lists->size(); ++i) {
-        const std::string w = Index(where, i);
-        const json &l = Object((*lists)[i], w);
-        OnlyKeys(l, w, {"list", "staves"});
+    const auto keys = {"list", "staves"};
+    Entries(score, "staffLists", keys, [&](const json &l, const std::string &w, size_t) {
         const int16_t number = static_cast<int16_t>(Int(Need(l, "list", w), Join(w, "list"), 1, INT16_MAX));
         if (!m_lists.insert(number).second)
             Refuse(Join(w, "list"), "staff list " + std::to_string(number) + " is given twice");
@@ -152,29 +118,23 @@ void NtvScoreCompiler::StaffLists(const json &score)
             ids.push_back(id);
         }
         m_doc.SetStaffList(number, ids);
-    }
+    });
 }
 
 void NtvScoreCompiler::Groups(const json &score)
 {
-    const json *groups = Opt(score, "groups");
-    if (!groups)
-        return;
-    const std::string where = At("groups");
-    Array(*groups, where);
     std::map<int16_t, int16_t> lastNumber;
     std::set<std::pair<int16_t, int16_t>> seen;
-    for (size_t i = 0; i < groups->size(); ++i) {
-        const std::string w = Index(where, i);
-        const json &g = Object((*groups)[i], w);
-        OnlyKeys(g, w, {"list", "id", "first", "last", "full", "abbrev", "fullPosition", "abbrevPosition"});
+    const auto keys = {"list", "id", "first", "last", "full", "abbrev", "fullPosition", "abbrevPosition"};
+    Entries(score, "groups", keys, [&](const json &g, const std::string &w, size_t) {
         const int16_t list = static_cast<int16_t>(IntOr(g, "list", w, 0, INT16_MAX, 0));
         if (!m_lists.count(list))
             Refuse(Join(w, "list"), "staff list " + std::to_string(list) + " is not given");
         const int16_t id =
             static_cast<int16_t>(IntOr(g, "id", w, 1, INT16_MAX, std::min<int32_t>(lastNumber[list] + 1, INT16_MAX)));
         if (!seen.insert({list, id}).second)
-            Refuse(Join(w, "id"), "group " + std::to_string(id) + " of list " + std::to_string(list) + " is given twice");
+            Refuse(Join(w, "id"),
+                   "group " + std::to_string(id) + " of list " + std::to_string(list) + " is given twice");
         lastNumber[list] = std::max(lastNumber[list], id);
         int32_t slots[2];
         int16_t staves[2];
@@ -183,8 +143,8 @@ void NtvScoreCompiler::Groups(const json &score)
             staves[e] = static_cast<int16_t>(Int(Need(g, ends[e], w), Join(w, ends[e]), 1, INT16_MAX));
             slots[e] = m_doc.InstToSlot(staves[e], list);
             if (slots[e] == 0)
-                Refuse(Join(w, ends[e]), "staff " + std::to_string(staves[e]) + " is not in staff list " +
-                                             std::to_string(list));
+                Refuse(Join(w, ends[e]),
+                       "staff " + std::to_string(staves[e]) + " is not in staff list " + std::to_string(list));
         }
         if (slots[1] < slots[0])
             Refuse(Join(w, "last"), "staff " + std::to_string(staves[1]) + " stands above staff " +
@@ -209,21 +169,14 @@ void NtvScoreCompiler::Groups(const json &score)
         }
         Put16(record, 20, flags);
         m_doc.RawPut(TAG_STAFF_GROUP, {list, id, 0}, record);
-    }
+    });
 }
 
 void NtvScoreCompiler::Styles(const json &score)
 {
-    const json *styles = Opt(score, "styles");
-    if (!styles)
-        return;
-    const std::string where = At("styles");
-    Array(*styles, where);
     const bool newLayout = m_v >= NTV_VERSION_0F00;
-    for (size_t i = 0; i < styles->size(); ++i) {
-        const std::string w = Index(where, i);
-        const json &s = Object((*styles)[i], w);
-        OnlyKeys(s, w, {"id", "name", "full", "abbrev", "fullPosition", "abbrevPosition"});
+    const auto keys = {"id", "name", "full", "abbrev", "fullPosition", "abbrevPosition"};
+    Entries(score, "styles", keys, [&](const json &s, const std::string &w, size_t) {
         const int16_t id = static_cast<int16_t>(Int(Need(s, "id", w), Join(w, "id"), 1, INT16_MAX));
         if (!m_styles.insert(id).second)
             Refuse(Join(w, "id"), "style " + std::to_string(id) + " is given twice");
@@ -251,21 +204,14 @@ void NtvScoreCompiler::Styles(const json &score)
         Put16(record, newLayout ? 86 : 74, mask);
         std::memcpy(record.data() + (newLayout ? 96 : 84), name.data(), name.size());
         m_doc.RawPut(newLayout ? TAG_STAFF_STYLE : TAG_STAFF_STYLE_2003, {id, 0}, record);
-    }
+    });
 }
 
 void NtvScoreCompiler::Assignments(const json &score)
 {
-    const json *assigns = Opt(score, "assignments");
-    if (!assigns)
-        return;
-    const std::string where = At("assignments");
-    Array(*assigns, where);
     std::map<int16_t, int16_t> nextInci;
-    for (size_t i = 0; i < assigns->size(); ++i) {
-        const std::string w = Index(where, i);
-        const json &a = Object((*assigns)[i], w);
-        OnlyKeys(a, w, {"staff", "style", "from", "to", "fromPosition", "toPosition"});
+    const auto keys = {"staff", "style", "from", "to", "fromPosition", "toPosition"};
+    Entries(score, "assignments", keys, [&](const json &a, const std::string &w, size_t) {
         const int16_t staff = static_cast<int16_t>(Int(Need(a, "staff", w), Join(w, "staff"), 1, INT16_MAX));
         if (!m_staffWhere.count(staff))
             Refuse(Join(w, "staff"), "staff " + std::to_string(staff) + " is not a staff of the score");
@@ -287,73 +233,60 @@ void NtvScoreCompiler::Assignments(const json &score)
         std::optional<Bytes> staffRecord = m_doc.RawGet(TAG_STAFF, {staff, 0});
         Put16(*staffRecord, 10, static_cast<uint16_t>(Get16(*staffRecord, 10)) | STAFF_FLAG_STYLE_ASSIGNS);
         m_doc.RawPut(TAG_STAFF, {staff, 0}, *staffRecord);
-    }
+    });
 }
 
 void NtvScoreCompiler::MeasureNumberRegions(const json &score)
 {
-    const json *regions = Opt(score, "measureNumberRegions");
-    if (!regions)
-        return;
-    const std::string where = At("measureNumberRegions");
-    Array(*regions, where);
-    for (size_t i = 0; i < regions->size(); ++i) {
-        const std::string w = Index(where, i);
-        const json &r = Object((*regions)[i], w);
-        OnlyKeys(r, w, {"first", "last", "offset", "base", "startChar", "zeroBased", "repeated", "prefix", "suffix"});
-        const int16_t first = Measure(Need(r, "first", w), Join(w, "first"));
-        const int16_t last = Opt(r, "last") ? Measure(r["last"], Join(w, "last")) : m_measures;
-        if (last < first)
-            Refuse(Join(w, "last"), "lies before \"first\"");
-        EDTMeasNumberRegionCurrent region{};
-        region.startMeas = first;
-        region.endMeas = static_cast<int16_t>(last + 1);
-        region.offset = static_cast<int16_t>(IntOr(r, "offset", w, INT16_MIN, INT16_MAX, 0));
-        region.base = static_cast<int16_t>(IntOr(r, "base", w, 2, 36, 10));
-        const std::string startChar = StrOr(r, "startChar", w, "0");
-        if (startChar.size() != 1)
-            Refuse(Join(w, "startChar"), "expected one character");
-        region.startChar = static_cast<unsigned char>(startChar[0]);
-        const std::string prefix = HostStrOr(r, "prefix", w), suffix = HostStrOr(r, "suffix", w);
-        if (prefix.size() >= sizeof region.prefix)
-            Refuse(Join(w, "prefix"), "at most 23 characters");
-        if (suffix.size() >= sizeof region.suffix)
-            Refuse(Join(w, "suffix"), "at most 23 characters");
-        std::memcpy(region.prefix, prefix.data(), prefix.size());
-        std::memcpy(region.suffix, suffix.data(), suffix.size());
-        uint16_t flags = 0;
-        if (BoolOr(r, "zeroBased", w, true))
-            flags |= MNR_FLAG_ZERO_BASED;
-        if (BoolOr(r, "repeated", w, false))
-            flags |= MNR_FLAG_REPEATED;
-        region.flags = flags;
-        region.identifier = static_cast<int16_t>(i + 1);
-        int16_t keys[2] = {static_cast<int16_t>(i + 1), 0};
-        const uint32_t tag = m_v >= NTV_VERSION_0F00 ? TAG_MEAS_NUMBER_REGION : TAG_MEAS_NUMBER_REGION_OLD;
-        if (!m_doc.Save(tag, keys, &region, sizeof region, static_cast<int32_t>(NTV_VERSION_0900)))
-            Refuse(w, "the host refused the region");
-    }
+    Entries(score, "measureNumberRegions",
+            {"first", "last", "offset", "base", "startChar", "zeroBased", "repeated", "prefix", "suffix"},
+            [&](const json &r, const std::string &w, size_t i) {
+                const int16_t first = Measure(Need(r, "first", w), Join(w, "first"));
+                const int16_t last = Opt(r, "last") ? Measure(r["last"], Join(w, "last")) : m_measures;
+                if (last < first)
+                    Refuse(Join(w, "last"), "lies before \"first\"");
+                EDTMeasNumberRegionCurrent region{};
+                region.startMeas = first;
+                region.endMeas = static_cast<int16_t>(last + 1);
+                region.offset = static_cast<int16_t>(IntOr(r, "offset", w, INT16_MIN, INT16_MAX, 0));
+                region.base = static_cast<int16_t>(IntOr(r, "base", w, 2, 36, 10));
+                const std::string startChar = StrOr(r, "startChar", w, "0");
+                if (startChar.size() != 1)
+                    Refuse(Join(w, "startChar"), "expected one character");
+                region.startChar = static_cast<unsigned char>(startChar[0]);
+                const std::string prefix = HostStrOr(r, "prefix", w), suffix = HostStrOr(r, "suffix", w);
+                if (prefix.size() >= sizeof region.prefix)
+                    Refuse(Join(w, "prefix"), "at most 23 characters");
+                if (suffix.size() >= sizeof region.suffix)
+                    Refuse(Join(w, "suffix"), "at most 23 characters");
+                std::memcpy(region.prefix, prefix.data(), prefix.size());
+                std::memcpy(region.suffix, suffix.data(), suffix.size());
+                uint16_t flags = 0;
+                if (BoolOr(r, "zeroBased", w, true))
+                    flags |= MNR_FLAG_ZERO_BASED;
+                if (BoolOr(r, "repeated", w, false))
+                    flags |= MNR_FLAG_REPEATED;
+                region.flags = flags;
+                region.identifier = static_cast<int16_t>(i + 1);
+                int16_t keys[2] = {static_cast<int16_t>(i + 1), 0};
+                const uint32_t tag = m_v >= NTV_VERSION_0F00 ? TAG_MEAS_NUMBER_REGION : TAG_MEAS_NUMBER_REGION_OLD;
+                if (!m_doc.Save(tag, keys, &region, sizeof region, static_cast<int32_t>(NTV_VERSION_0900)))
+                    Refuse(w, "the host refused the region");
+            });
 }
 
 void NtvScoreCompiler::Systems(const json &score)
 {
-    if (const json *systems = Opt(score, "systems")) {
-        const std::string where = At("systems");
-        Array(*systems, where);
-        int32_t next = 1;
-        for (size_t i = 0; i < systems->size(); ++i) {
-            const std::string w = Index(where, i);
-            const json &s = Object((*systems)[i], w);
-            OnlyKeys(s, w, {"first", "end", "ownList"});
-            const int16_t first = Measure(Need(s, "first", w), Join(w, "first"));
-            if (first != next)
-                Refuse(Join(w, "first"), "systems run on without gaps: expected measure " + std::to_string(next));
-            const int16_t end =
-                static_cast<int16_t>(Int(Need(s, "end", w), Join(w, "end"), first + 1, m_measures + 1));
-            m_doc.AddSystem(first, end, BoolOr(s, "ownList", w, false) ? SYSTEM_FLAG_OWN_LIST : 0);
-            next = end;
-        }
-    }
+    int32_t next = 1;
+    const auto keys = {"first", "end", "ownList"};
+    Entries(score, "systems", keys, [&](const json &s, const std::string &w, size_t) {
+        const int16_t first = Measure(Need(s, "first", w), Join(w, "first"));
+        if (first != next)
+            Refuse(Join(w, "first"), "systems run on without gaps: expected measure " + std::to_string(next));
+        const int16_t end = static_cast<int16_t>(Int(Need(s, "end", w), Join(w, "end"), first + 1, m_measures + 1));
+        m_doc.AddSystem(first, end, BoolOr(s, "ownList", w, false) ? SYSTEM_FLAG_OWN_LIST : 0);
+        next = end;
+    });
     m_doc.UpdateLayout();
 }
 
@@ -392,14 +325,7 @@ void NtvScoreCompiler::DocumentRecords(const json &score, NtvScoreSettings &sett
             }
         }
     }
-    if (const json *p = Opt(score, "pageView")) {
-        settings.hasPageView = true;
-        settings.pageView = Bool(*p, At("pageView"));
-    }
-    if (const json *p = Opt(score, "partId")) {
-        settings.hasPart = true;
-        settings.part = Int(*p, At("partId"), INT16_MIN, INT16_MAX);
-    }
+    settings.Read(score, m_where);
 }
 
 void NtvScoreCompiler::OwnPosition(uint32_t tag, int16_t owner, std::pair<int16_t, int16_t> pos)
@@ -417,4 +343,13 @@ NtvScoreJson::Bytes NtvScoreCompiler::DocumentRecord(uint32_t tag, size_t size) 
     if (record.size() < size)
         record.resize(size, 0);
     return record;
+}
+
+std::pair<int16_t, int16_t> NtvScoreCompiler::TimeSignature(const json &v, const std::string &where)
+{
+    Array(v, where);
+    if (v.size() != 2)
+        Refuse(where, "expected [beats, beat duration]");
+    return {static_cast<int16_t>(Int(v[0], Index(where, 0), 1, 128)),
+            static_cast<int16_t>(Int(v[1], Index(where, 1), 1, 16384))};
 }

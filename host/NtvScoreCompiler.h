@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -37,6 +38,15 @@ private:
     void OwnPosition(uint32_t tag, int16_t owner, std::pair<int16_t, int16_t> pos);
     /* A document record (key 0) as stored, at least size bytes long. */
     Bytes DocumentRecord(uint32_t tag, size_t size) const;
+    /* [beats, beat duration]. */
+    static std::pair<int16_t, int16_t> TimeSignature(const json &v, const std::string &where);
+    /* Calls each(item, itemWhere, i) for the objects of the array score[key], when given. */
+    template <class Each>
+    void Entries(const json &score, const char *key, std::initializer_list<const char *> allowed, Each each) const
+    {
+        if (const json *list = Opt(score, key))
+            ForEachObject(*list, At(key), allowed, each);
+    }
     int16_t Measure(const json &v, const std::string &where) const
     {
         return static_cast<int16_t>(Int(v, where, 1, m_measures));

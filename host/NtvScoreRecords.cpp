@@ -13,17 +13,15 @@ void NtvScoreRecords::Load(NtvHostDocument &doc, const json &score, const std::s
                            NtvScoreSettings &settings)
 {
     const std::string vw = Join(where, "hostVersion");
-    const uint32_t version = Word32(Need(score, "hostVersion", where, "the records' layouts are of one host version"), vw);
+    const uint32_t version =
+        Word32(Need(score, "hostVersion", where, "the records' layouts are of one host version"), vw);
     if (version != hostVersion)
         Refuse(vw, "the records are for host version " + Hex8(version) + ", this run is host version " +
                        Hex8(hostVersion) + " (run with --host-version " + Hex8(version) + ")");
-    const std::string rw = Join(where, "records");
-    const json &records = Array(score["records"], rw);
     std::map<uint32_t, std::map<uint64_t, std::string>> seen;
-    for (size_t i = 0; i < records.size(); ++i) {
-        const std::string w = Index(rw, i);
-        const json &r = Object(records[i], w);
-        OnlyKeys(r, w, {"tag", "keys", "data"});
+    const auto recordKeys = {"tag", "keys", "data"};
+    const std::string rw = Join(where, "records");
+    ForEachObject(score["records"], rw, recordKeys, [&](const json &r, const std::string &w, size_t) {
         const uint32_t tag = Tag(Need(r, "tag", w), Join(w, "tag"));
         if (tag == TAG_STAFF_AT_MEASURE)
             Refuse(Join(w, "tag"), "the staff at a measure is computed, never stored");
@@ -48,7 +46,7 @@ void NtvScoreRecords::Load(NtvHostDocument &doc, const json &score, const std::s
         if (!inserted)
             Refuse(kw, "the same tag and keys as " + it->second);
         doc.RawPut(tag, words, data);
-    }
+    });
     /* Incis count 0, 1, 2, ... under each key. */
     for (const auto &[tag, orders] : seen) {
         if (!NtvHostKeys::HasInci(tag))
@@ -69,30 +67,37 @@ void NtvScoreRecords::Load(NtvHostDocument &doc, const json &score, const std::s
             ++expected;
         }
     }
-    OnlyKeys(score, where, {"hostVersion", "records", "measuresPerSystem", "fonts", "pageView", "partId", "documents",
-                            "musicxmlSource", /* a readable part beside the records is ignored */ "measures", "timeSignature", "timeSignatures", "staves", "staffLists", "groups", "styles",
-                            "assignments", "measureNumberRegions", "systems", "fullNameMeasures", "pageViewList",
-                            "defaults"});
+    OnlyKeys(score, where,
+             {"hostVersion",
+              "records",
+              "measuresPerSystem",
+              "fonts",
+              "pageView",
+              "partId",
+              "documents",
+              "musicxmlSource",
+              /* a readable part beside the records is ignored */ "measures",
+              "timeSignature",
+              "timeSignatures",
+              "staves",
+              "staffLists",
+              "groups",
+              "styles",
+              "assignments",
+              "measureNumberRegions",
+              "systems",
+              "fullNameMeasures",
+              "pageViewList",
+              "defaults"});
     doc.SetMeasuresPerSystem(static_cast<int16_t>(IntOr(score, "measuresPerSystem", where, 1, INT16_MAX, 4)));
     if (const json *fonts = Opt(score, "fonts")) {
-        const std::string fw = Join(where, "fonts");
-        Array(*fonts, fw);
-        for (size_t i = 0; i < fonts->size(); ++i) {
-            const std::string w = Index(fw, i);
-            const json &f = Object((*fonts)[i], w);
-            OnlyKeys(f, w, {"number", "name"});
+        const auto fontKeys = {"number", "name"};
+        ForEachObject(*fonts, Join(where, "fonts"), fontKeys, [&](const json &f, const std::string &w, size_t) {
             doc.AddFont(static_cast<int16_t>(Int(Need(f, "number", w), Join(w, "number"), 1, INT16_MAX)),
                         HostStr(Need(f, "name", w), Join(w, "name")));
-        }
+        });
     }
-    if (const json *p = Opt(score, "pageView")) {
-        settings.hasPageView = true;
-        settings.pageView = Bool(*p, Join(where, "pageView"));
-    }
-    if (const json *p = Opt(score, "partId")) {
-        settings.hasPart = true;
-        settings.part = Int(*p, Join(where, "partId"), INT16_MIN, INT16_MAX);
-    }
+    settings.Read(score, where);
 }
 
 size_t NtvScoreRecords::FixedSize(uint32_t tag, uint32_t version)

@@ -2,17 +2,47 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <tuple>
 #include <vector>
 
-#include "host/NtvHostBytes.h"
 #include "sdk/NtvRecords.h"
 #include "sdk/NtvVersion.h"
 
 namespace {
 
-constexpr auto Put16 = NtvHostBytes::Put16;
-constexpr auto Put32 = NtvHostBytes::Put32;
-constexpr auto Get16 = NtvHostBytes::Get16;
+using Bytes = NtvScoreJson::Bytes;
+
+/* The first size bytes of record (sizeof record at the most; the rest zero). */
+template <class T> Bytes BytesOf(const T &record, size_t size = sizeof(T))
+{
+    Bytes bytes(size, 0);
+    std::memcpy(bytes.data(), &record, std::min(size, sizeof record));
+    return bytes;
+}
+
+/* Edits a stored record's bytes as the layout T: bytes past the record's end read as
+ * zero, and the record keeps its own length. */
+template <class T, class Edit> void EditAs(Bytes &bytes, Edit edit)
+{
+    T record{};
+    const size_t size = std::min(sizeof record, bytes.size());
+    if (size != 0)
+        std::memcpy(&record, bytes.data(), size);
+    edit(record);
+    if (size != 0)
+        std::memcpy(bytes.data(), &record, size);
+}
+
+/* The staff layout before host version 0x08000000 is the later one cut short, as far as
+ * the words the compiler writes go: the flag words at 10 and 22 and the names. */
+static_assert(offsetof(EDTStaffSpecOld, fullName) == offsetof(EDTStaffSpec2003, fullName) &&
+                  offsetof(EDTStaffSpecOld, abbrevName) == offsetof(EDTStaffSpec2003, abbrevName) &&
+                  offsetof(EDTStaffSpec2003, flags22) < offsetof(EDTStaffSpecOld, fullName),
+              "the older staff layout starts as the later one");
+/* The older staff style's common part is the later layout's first bytes, names included. */
+static_assert(offsetof(EDTStaffStyle2010, abbrevName) + sizeof(uint16_t) <= sizeof(EDTStaffStyle2003::common),
+              "the older staff style starts as the later one");
 
 } // namespace
 
@@ -83,16 +113,16 @@ void NtvScoreCompiler::Staves(const json &score)
         const auto [it, inserted] = m_staffWhere.emplace(id, w);
         if (!inserted)
             Refuse(Join(w, "id"), "staff " + std::to_string(id) + " is named twice (first at " + it->second + ")");
-        Bytes record(oldLayout ? sizeof(EDTStaffSpecOld) : sizeof(EDTStaffSpec2003), 0);
-        Put16(record, 30, Text(HostStrOr(s, "full", w)));
-        Put16(record, 32, Text(HostStrOr(s, "abbrev", w)));
+        EDTStaffSpec2003 staff{};
+        staff.fullName = static_cast<uint16_t>(Text(HostStrOr(s, "full", w)));
+        staff.abbrevName = static_cast<uint16_t>(Text(HostStrOr(s, "abbrev", w)));
         if (BoolOr(s, "leaveAlone", w, false))
-            Put16(record, 22, 0x0100);
+            staff.flags22 = 0x0100;
         if (const json *p = Opt(s, "fullPosition"))
             OwnPosition(TAG_STAFF_FULL_POS, id, Pair16(*p, Join(w, "fullPosition")));
         if (const json *p = Opt(s, "abbrevPosition"))
             OwnPosition(TAG_STAFF_ABBREV_POS, id, Pair16(*p, Join(w, "abbrevPosition")));
-        m_doc.RawPut(TAG_STAFF, {id, 0}, record);
+        m_doc.RawPut(TAG_STAFF, {id, 0}, BytesOf(staff, oldLayout ? sizeof(EDTStaffSpecOld) : sizeof staff));
         list.push_back(id);
     });
     m_doc.SetStaffList(0, list);
@@ -149,26 +179,20 @@ void NtvScoreCompiler::Groups(const json &score)
         if (slots[1] < slots[0])
             Refuse(Join(w, "last"), "staff " + std::to_string(staves[1]) + " stands above staff " +
                                         std::to_string(staves[0]) + " in staff list " + std::to_string(list));
-        Bytes record(sizeof(EDTGroupSpec), 0);
-        Put16(record, 0, staves[0]);
-        Put16(record, 2, staves[1]);
-        Put16(record, 4, Text(HostStrOr(g, "full", w)));
-        Put16(record, 22, Text(HostStrOr(g, "abbrev", w)));
-        uint16_t flags = 0;
+        EDTGroupSpec group{};
+        group.startStaff = staves[0];
+        group.endStaff = staves[1];
+        group.fullName = static_cast<uint16_t>(Text(HostStrOr(g, "full", w)));
+        group.abbrevName = static_cast<uint16_t>(Text(HostStrOr(g, "abbrev", w)));
         if (const json *p = Opt(g, "fullPosition")) {
-            const auto pos = Pair16(*p, Join(w, "fullPosition"));
-            Put16(record, 6, pos.first);
-            Put16(record, 8, pos.second);
-            flags |= GROUP_FLAG_OWN_FULL_POS;
+            std::tie(group.fullPos1, group.fullPos2) = Pair16(*p, Join(w, "fullPosition"));
+            group.flags20 |= GROUP_FLAG_OWN_FULL_POS;
         }
         if (const json *p = Opt(g, "abbrevPosition")) {
-            const auto pos = Pair16(*p, Join(w, "abbrevPosition"));
-            Put16(record, 24, pos.first);
-            Put16(record, 26, pos.second);
-            flags |= GROUP_FLAG_OWN_ABBREV_POS;
+            std::tie(group.abbrevPos1, group.abbrevPos2) = Pair16(*p, Join(w, "abbrevPosition"));
+            group.flags20 |= GROUP_FLAG_OWN_ABBREV_POS;
         }
-        Put16(record, 20, flags);
-        m_doc.RawPut(TAG_STAFF_GROUP, {list, id, 0}, record);
+        m_doc.RawPut(TAG_STAFF_GROUP, {list, id, 0}, BytesOf(group));
     });
 }
 
@@ -183,14 +207,14 @@ void NtvScoreCompiler::Styles(const json &score)
         const std::string name = HostStrOr(s, "name", w);
         if (name.size() > 47)
             Refuse(Join(w, "name"), "a style name has at most 47 characters");
-        Bytes record(newLayout ? sizeof(EDTStaffStyle2010) : sizeof(EDTStaffStyle2003), 0);
+        EDTStaffStyle2010 style{};
         uint16_t mask = 0;
         if (const json *t = Opt(s, "full")) {
-            Put16(record, 30, Text(HostStr(*t, Join(w, "full"))));
+            style.fullName = static_cast<uint16_t>(Text(HostStr(*t, Join(w, "full"))));
             mask |= STYLE_MASK_FULL_NAME;
         }
         if (const json *t = Opt(s, "abbrev")) {
-            Put16(record, 32, Text(HostStr(*t, Join(w, "abbrev"))));
+            style.abbrevName = static_cast<uint16_t>(Text(HostStr(*t, Join(w, "abbrev"))));
             mask |= STYLE_MASK_ABBREV_NAME;
         }
         if (const json *p = Opt(s, "fullPosition")) {
@@ -201,9 +225,17 @@ void NtvScoreCompiler::Styles(const json &score)
             OwnPosition(TAG_STYLE_ABBREV_POS, id, Pair16(*p, Join(w, "abbrevPosition")));
             mask |= STYLE_MASK_ABBREV_POS;
         }
-        Put16(record, newLayout ? 86 : 74, mask);
-        std::memcpy(record.data() + (newLayout ? 96 : 84), name.data(), name.size());
-        m_doc.RawPut(newLayout ? TAG_STAFF_STYLE : TAG_STAFF_STYLE_2003, {id, 0}, record);
+        if (newLayout) {
+            style.mask = mask;
+            name.copy(style.name, sizeof style.name - 1);
+            m_doc.RawPut(TAG_STAFF_STYLE, {id, 0}, BytesOf(style));
+        } else {
+            EDTStaffStyle2003 older{};
+            std::memcpy(older.common, &style, sizeof older.common);
+            older.mask = mask;
+            name.copy(older.name, sizeof older.name - 1);
+            m_doc.RawPut(TAG_STAFF_STYLE_2003, {id, 0}, BytesOf(older));
+        }
     });
 }
 
@@ -222,17 +254,17 @@ void NtvScoreCompiler::Assignments(const json &score)
         const int16_t to = Opt(a, "to") ? Measure(a["to"], Join(w, "to")) : m_measures;
         if (to < from)
             Refuse(Join(w, "to"), "lies before \"from\"");
-        Bytes record(sizeof(EDTStaffStyleAssign), 0);
-        Put16(record, 0, style);
-        Put16(record, 12, from);
-        Put32(record, 14, IntOr(a, "fromPosition", w, 0, INT32_MAX, 0));
-        Put16(record, 18, to);
-        Put32(record, 20, IntOr(a, "toPosition", w, 0, INT32_MAX, NTV_END_OF_MEASURE));
-        m_doc.RawPut(TAG_STYLE_ASSIGN, {staff, nextInci[staff]++}, record);
+        EDTStaffStyleAssign assignment{};
+        assignment.style = style;
+        assignment.span.startMeas = from;
+        assignment.span.startPos = IntOr(a, "fromPosition", w, 0, INT32_MAX, 0);
+        assignment.span.endMeas = to;
+        assignment.span.endPos = IntOr(a, "toPosition", w, 0, INT32_MAX, NTV_END_OF_MEASURE);
+        m_doc.RawPut(TAG_STYLE_ASSIGN, {staff, nextInci[staff]++}, BytesOf(assignment));
         /* The staff says it has assignments. */
-        std::optional<Bytes> staffRecord = m_doc.RawGet(TAG_STAFF, {staff, 0});
-        Put16(*staffRecord, 10, static_cast<uint16_t>(Get16(*staffRecord, 10)) | STAFF_FLAG_STYLE_ASSIGNS);
-        m_doc.RawPut(TAG_STAFF, {staff, 0}, *staffRecord);
+        EditRecord<EDTStaffSpec2003>(TAG_STAFF, {staff, 0}, [](EDTStaffSpec2003 &staffRecord) {
+            staffRecord.flags = static_cast<uint16_t>(staffRecord.flags | STAFF_FLAG_STYLE_ASSIGNS);
+        });
     });
 }
 
@@ -297,32 +329,32 @@ void NtvScoreCompiler::DocumentRecords(const json &score, NtvScoreSettings &sett
         Array(*full, where);
         for (size_t i = 0; i < full->size(); ++i) {
             const int16_t m = Measure((*full)[i], Index(where, i));
-            std::optional<Bytes> record = m_doc.RawGet(TAG_MEASURE, {m, 0});
-            Put16(*record, 8, static_cast<uint16_t>(Get16(*record, 8)) | MEAS_FLAG1_FULL_NAMES);
-            Put16(*record, 10, static_cast<uint16_t>(Get16(*record, 10)) | MEAS_FLAG2_FULL_NAMES);
-            m_doc.RawPut(TAG_MEASURE, {m, 0}, *record);
+            EditRecord<EDTMeasureSpec2005>(TAG_MEASURE, {m, 0}, [](EDTMeasureSpec2005 &measure) {
+                measure.flags1 = static_cast<uint16_t>(measure.flags1 | MEAS_FLAG1_FULL_NAMES);
+                measure.flags2 = static_cast<uint16_t>(measure.flags2 | MEAS_FLAG2_FULL_NAMES);
+            });
         }
     }
     if (const json *list = Opt(score, "pageViewList")) {
         const int16_t n = static_cast<int16_t>(Int(*list, At("pageViewList"), 0, INT16_MAX));
-        Bytes prefs = DocumentRecord(TAG_MISC_DOC_PREFS, sizeof(EDTMiscDocPrefs));
-        Put16(prefs, 80, n);
-        m_doc.RawPut(TAG_MISC_DOC_PREFS, {0}, prefs);
+        EditDocumentRecord<EDTMiscDocPrefs>(TAG_MISC_DOC_PREFS,
+                                            [&](EDTMiscDocPrefs &prefs) { prefs.pageViewList = n; });
     }
     if (const json *d = Opt(score, "defaults")) {
         const std::string where = At("defaults");
         Object(*d, where);
         OnlyKeys(*d, where, {"staffNamePosition", "groupNamePosition"});
-        const std::pair<const char *, uint32_t> keys[] = {{"staffNamePosition", TAG_NAME_POS_DEFAULT},
-                                                          {"groupNamePosition", TAG_GROUP_POS_DEFAULT}};
-        for (const auto &[key, tag] : keys) {
-            if (const json *p = Opt(*d, key)) {
-                const auto pos = Pair16(*p, Join(where, key));
-                Bytes record = DocumentRecord(tag, sizeof(MyEDTNamePos));
-                Put16(record, 0, pos.first);
-                Put16(record, 2, pos.second);
-                m_doc.RawPut(tag, {0}, record);
-            }
+        if (const json *p = Opt(*d, "staffNamePosition")) {
+            const auto pos = Pair16(*p, Join(where, "staffNamePosition"));
+            EditDocumentRecord<MyEDTNamePos>(TAG_NAME_POS_DEFAULT, [&](MyEDTNamePos &position) {
+                std::tie(position.horizontal, position.vertical) = pos;
+            });
+        }
+        if (const json *p = Opt(*d, "groupNamePosition")) {
+            const auto pos = Pair16(*p, Join(where, "groupNamePosition"));
+            EditDocumentRecord<EDTGroupPosDefault>(TAG_GROUP_POS_DEFAULT, [&](EDTGroupPosDefault &position) {
+                std::tie(position.value1, position.value2) = pos;
+            });
         }
     }
     settings.Read(score, m_where);
@@ -330,19 +362,29 @@ void NtvScoreCompiler::DocumentRecords(const json &score, NtvScoreSettings &sett
 
 void NtvScoreCompiler::OwnPosition(uint32_t tag, int16_t owner, std::pair<int16_t, int16_t> pos)
 {
-    Bytes record(sizeof(MyEDTNamePos), 0);
-    Put16(record, 0, pos.first);
-    Put16(record, 2, pos.second);
-    Put16(record, 10, NAMEPOS_FLAG_OWN);
-    m_doc.RawPut(tag, {owner, 0}, record);
+    MyEDTNamePos position{};
+    std::tie(position.horizontal, position.vertical) = pos;
+    position.flags = NAMEPOS_FLAG_OWN;
+    m_doc.RawPut(tag, {owner, 0}, BytesOf(position));
 }
 
-NtvScoreJson::Bytes NtvScoreCompiler::DocumentRecord(uint32_t tag, size_t size) const
+template <class T, class Edit>
+void NtvScoreCompiler::EditRecord(uint32_t tag, const std::vector<int16_t> &keys, Edit edit)
 {
-    Bytes record = m_doc.RawGet(tag, {0}).value_or(Bytes(size, 0));
-    if (record.size() < size)
-        record.resize(size, 0);
-    return record;
+    std::optional<Bytes> record = m_doc.RawGet(tag, keys);
+    if (!record)
+        return;
+    EditAs<T>(*record, edit);
+    m_doc.RawPut(tag, keys, *record);
+}
+
+template <class T, class Edit> void NtvScoreCompiler::EditDocumentRecord(uint32_t tag, Edit edit)
+{
+    Bytes record = m_doc.RawGet(tag, {0}).value_or(Bytes(sizeof(T), 0));
+    if (record.size() < sizeof(T))
+        record.resize(sizeof(T), 0);
+    EditAs<T>(record, edit);
+    m_doc.RawPut(tag, {0}, record);
 }
 
 std::pair<int16_t, int16_t> NtvScoreCompiler::TimeSignature(const json &v, const std::string &where)

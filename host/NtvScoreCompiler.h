@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/NtvHostDocument.h"
 #include "host/NtvScoreJson.h"
@@ -35,9 +36,14 @@ public:
 private:
     std::string At(const char *key) const { return Join(m_where, key); }
     int16_t Text(const std::string &raw) { return raw.empty() ? 0 : m_doc.AddTextBlock(raw); }
+    /* Stores the position record tag of a staff or style that has its own name position. */
     void OwnPosition(uint32_t tag, int16_t owner, std::pair<int16_t, int16_t> pos);
-    /* A document record (key 0) as stored, at least size bytes long. */
-    Bytes DocumentRecord(uint32_t tag, size_t size) const;
+    /* Edits the stored record tag/keys as the layout T, at its own length; nothing when
+     * there is no such record. */
+    template <class T, class Edit> void EditRecord(uint32_t tag, const std::vector<int16_t> &keys, Edit edit);
+    /* Edits the document record tag (key 0) as the layout T, made or lengthened to the
+     * layout's size where it is missing or shorter. */
+    template <class T, class Edit> void EditDocumentRecord(uint32_t tag, Edit edit);
     /* [beats, beat duration]. */
     static std::pair<int16_t, int16_t> TimeSignature(const json &v, const std::string &where);
     /* Calls each(item, itemWhere, i) for the objects of the array score[key], when given. */

@@ -5,10 +5,19 @@
 
 #include "host/NtvCodePage.h"
 
-void NtvScoreJson::Refuse(const std::string &where, const std::string &what) { throw Refusal{where, what}; }
+void NtvScoreJson::Refuse(const std::string &where, const std::string &what)
+{
+    throw Refusal{where, what};
+}
 
-std::string NtvScoreJson::Join(const std::string &where, const std::string &key) { return where.empty() ? key : where + "." + key; }
-std::string NtvScoreJson::Index(const std::string &where, size_t i) { return where + "[" + std::to_string(i) + "]"; }
+std::string NtvScoreJson::Join(const std::string &where, const std::string &key)
+{
+    return where.empty() ? key : where + "." + key;
+}
+std::string NtvScoreJson::Index(const std::string &where, size_t i)
+{
+    return where + "[" + std::to_string(i) + "]";
+}
 
 const char *NtvScoreJson::TypeName(const json &v)
 {
@@ -60,7 +69,8 @@ int32_t NtvScoreJson::Int(const json &v, const std::string &where, int64_t lo, i
     const int64_t n = v.is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), INT64_MAX))
                                              : v.get<int64_t>();
     if (n < lo || n > hi)
-        Refuse(where, std::to_string(n) + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+        Refuse(where,
+               std::to_string(n) + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
     return static_cast<int32_t>(n);
 }
 
@@ -110,7 +120,8 @@ const NtvScoreJson::json *NtvScoreJson::Opt(const json &obj, const char *key)
     return it == obj.end() ? nullptr : &*it;
 }
 
-const NtvScoreJson::json &NtvScoreJson::Need(const json &obj, const char *key, const std::string &where, const char *why)
+const NtvScoreJson::json &NtvScoreJson::Need(const json &obj, const char *key, const std::string &where,
+                                             const char *why)
 {
     const json *v = Opt(obj, key);
     if (!v)
@@ -119,7 +130,8 @@ const NtvScoreJson::json &NtvScoreJson::Need(const json &obj, const char *key, c
     return *v;
 }
 
-int32_t NtvScoreJson::IntOr(const json &obj, const char *key, const std::string &where, int64_t lo, int64_t hi, int32_t fallback)
+int32_t NtvScoreJson::IntOr(const json &obj, const char *key, const std::string &where, int64_t lo, int64_t hi,
+                            int32_t fallback)
 {
     const json *v = Opt(obj, key);
     return v ? Int(*v, Join(where, key), lo, hi) : fallback;

@@ -7,7 +7,8 @@ bool NtvScoreKeyCheck::key(string_t &key)
 {
     Frame &top = m_frames.back();
     if (!top.keys.insert(key).second)
-        NtvScoreJson::Refuse(NtvScoreJson::Join(Place(m_frames.size() - 1), key), "the key is given twice in one object");
+        NtvScoreJson::Refuse(NtvScoreJson::Join(Place(m_frames.size() - 1), key),
+                             "the key is given twice in one object");
     top.key = key;
     return true;
 }

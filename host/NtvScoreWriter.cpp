@@ -46,7 +46,8 @@ void NtvScoreWriter::WriteDocument(std::ostream &out, NtvHostDocument &doc, NtvH
         out << indent << "\"fonts\": [";
         bool comma = false;
         for (const auto &[number, name] : doc.Fonts()) {
-            out << (comma ? ", " : "") << "{ \"number\": " << number << ", \"name\": " << json(NtvCodePage::ToUtf8(name)).dump() << " }";
+            out << (comma ? ", " : "") << "{ \"number\": " << number
+                << ", \"name\": " << json(NtvCodePage::ToUtf8(name)).dump() << " }";
             comma = true;
         }
         out << "],\n";

@@ -76,10 +76,7 @@ void NtvScoreCompiler::Measures(const json &score)
     m_doc.SetMeasureCount(m_measures, signature.first, signature.second);
     const auto keys = {"measure", "through", "timeSignature"};
     Entries(score, "timeSignatures", keys, [&](const json &e, const std::string &w, size_t) {
-        const int16_t from = Measure(Need(e, "measure", w), Join(w, "measure"));
-        const int16_t through = Opt(e, "through") ? Measure(e["through"], Join(w, "through")) : from;
-        if (through < from)
-            Refuse(Join(w, "through"), "lies before \"measure\"");
+        const auto [from, through] = Span(e, w, "measure", "through", 0);
         const auto [beats, duration] = TimeSignature(Need(e, "timeSignature", w), Join(w, "timeSignature"));
         for (int32_t m = from; m <= through; ++m)
             m_doc.SetTimeSignature(static_cast<int16_t>(m), beats, duration);
@@ -250,10 +247,7 @@ void NtvScoreCompiler::Assignments(const json &score)
         const int16_t style = static_cast<int16_t>(Int(Need(a, "style", w), Join(w, "style"), 1, INT16_MAX));
         if (!m_styles.count(style))
             Refuse(Join(w, "style"), "style " + std::to_string(style) + " is not given in \"styles\"");
-        const int16_t from = Measure(Need(a, "from", w), Join(w, "from"));
-        const int16_t to = Opt(a, "to") ? Measure(a["to"], Join(w, "to")) : m_measures;
-        if (to < from)
-            Refuse(Join(w, "to"), "lies before \"from\"");
+        const auto [from, to] = Span(a, w, "from", "to", m_measures);
         EDTStaffStyleAssign assignment{};
         assignment.style = style;
         assignment.span.startMeas = from;
@@ -270,41 +264,37 @@ void NtvScoreCompiler::Assignments(const json &score)
 
 void NtvScoreCompiler::MeasureNumberRegions(const json &score)
 {
-    Entries(score, "measureNumberRegions",
-            {"first", "last", "offset", "base", "startChar", "zeroBased", "repeated", "prefix", "suffix"},
-            [&](const json &r, const std::string &w, size_t i) {
-                const int16_t first = Measure(Need(r, "first", w), Join(w, "first"));
-                const int16_t last = Opt(r, "last") ? Measure(r["last"], Join(w, "last")) : m_measures;
-                if (last < first)
-                    Refuse(Join(w, "last"), "lies before \"first\"");
-                EDTMeasNumberRegionCurrent region{};
-                region.startMeas = first;
-                region.endMeas = static_cast<int16_t>(last + 1);
-                region.offset = static_cast<int16_t>(IntOr(r, "offset", w, INT16_MIN, INT16_MAX, 0));
-                region.base = static_cast<int16_t>(IntOr(r, "base", w, 2, 36, 10));
-                const std::string startChar = StrOr(r, "startChar", w, "0");
-                if (startChar.size() != 1)
-                    Refuse(Join(w, "startChar"), "expected one character");
-                region.startChar = static_cast<unsigned char>(startChar[0]);
-                const std::string prefix = HostStrOr(r, "prefix", w), suffix = HostStrOr(r, "suffix", w);
-                if (prefix.size() >= sizeof region.prefix)
-                    Refuse(Join(w, "prefix"), "at most 23 characters");
-                if (suffix.size() >= sizeof region.suffix)
-                    Refuse(Join(w, "suffix"), "at most 23 characters");
-                std::memcpy(region.prefix, prefix.data(), prefix.size());
-                std::memcpy(region.suffix, suffix.data(), suffix.size());
-                uint16_t flags = 0;
-                if (BoolOr(r, "zeroBased", w, true))
-                    flags |= MNR_FLAG_ZERO_BASED;
-                if (BoolOr(r, "repeated", w, false))
-                    flags |= MNR_FLAG_REPEATED;
-                region.flags = flags;
-                region.identifier = static_cast<int16_t>(i + 1);
-                int16_t keys[2] = {static_cast<int16_t>(i + 1), 0};
-                const uint32_t tag = m_v >= NTV_VERSION_0F00 ? TAG_MEAS_NUMBER_REGION : TAG_MEAS_NUMBER_REGION_OLD;
-                if (!m_doc.Save(tag, keys, &region, sizeof region, static_cast<int32_t>(NTV_VERSION_0900)))
-                    Refuse(w, "the host refused the region");
-            });
+    const auto keys = {"first", "last", "offset", "base", "startChar", "zeroBased", "repeated", "prefix", "suffix"};
+    Entries(score, "measureNumberRegions", keys, [&](const json &r, const std::string &w, size_t i) {
+        const auto [first, last] = Span(r, w, "first", "last", m_measures);
+        EDTMeasNumberRegionCurrent region{};
+        region.startMeas = first;
+        region.endMeas = static_cast<int16_t>(last + 1);
+        region.offset = static_cast<int16_t>(IntOr(r, "offset", w, INT16_MIN, INT16_MAX, 0));
+        region.base = static_cast<int16_t>(IntOr(r, "base", w, 2, 36, 10));
+        const std::string startChar = StrOr(r, "startChar", w, "0");
+        if (startChar.size() != 1)
+            Refuse(Join(w, "startChar"), "expected one character");
+        region.startChar = static_cast<unsigned char>(startChar[0]);
+        const std::string prefix = HostStrOr(r, "prefix", w), suffix = HostStrOr(r, "suffix", w);
+        if (prefix.size() >= sizeof region.prefix)
+            Refuse(Join(w, "prefix"), "at most 23 characters");
+        if (suffix.size() >= sizeof region.suffix)
+            Refuse(Join(w, "suffix"), "at most 23 characters");
+        std::memcpy(region.prefix, prefix.data(), prefix.size());
+        std::memcpy(region.suffix, suffix.data(), suffix.size());
+        uint16_t flags = 0;
+        if (BoolOr(r, "zeroBased", w, true))
+            flags |= MNR_FLAG_ZERO_BASED;
+        if (BoolOr(r, "repeated", w, false))
+            flags |= MNR_FLAG_REPEATED;
+        region.flags = flags;
+        region.identifier = static_cast<int16_t>(i + 1);
+        int16_t regionKeys[2] = {static_cast<int16_t>(i + 1), 0};
+        const uint32_t tag = m_v >= NTV_VERSION_0F00 ? TAG_MEAS_NUMBER_REGION : TAG_MEAS_NUMBER_REGION_OLD;
+        if (!m_doc.Save(tag, regionKeys, &region, sizeof region, static_cast<int32_t>(NTV_VERSION_0900)))
+            Refuse(w, "the host refused the region");
+    });
 }
 
 void NtvScoreCompiler::Systems(const json &score)
@@ -385,6 +375,17 @@ template <class T, class Edit> void NtvScoreCompiler::EditDocumentRecord(uint32_
         record.resize(sizeof(T), 0);
     EditAs<T>(record, edit);
     m_doc.RawPut(tag, {0}, record);
+}
+
+std::pair<int16_t, int16_t> NtvScoreCompiler::Span(const json &item, const std::string &where, const char *firstKey,
+                                                   const char *lastKey, int16_t lastByDefault) const
+{
+    const int16_t first = Measure(Need(item, firstKey, where), Join(where, firstKey));
+    const json *lastValue = Opt(item, lastKey);
+    const int16_t last = lastValue ? Measure(*lastValue, Join(where, lastKey)) : lastByDefault ? lastByDefault : first;
+    if (last < first)
+        Refuse(Join(where, lastKey), std::string("lies before \"") + firstKey + "\"");
+    return {first, last};
 }
 
 std::pair<int16_t, int16_t> NtvScoreCompiler::TimeSignature(const json &v, const std::string &where)

@@ -44,6 +44,10 @@ private:
     /* Edits the document record tag (key 0) as the layout T, made or lengthened to the
      * layout's size where it is missing or shorter. */
     template <class T, class Edit> void EditDocumentRecord(uint32_t tag, Edit edit);
+    /* The measures item[firstKey] through item[lastKey]; without lastKey, through
+     * lastByDefault, or through the first measure where lastByDefault is 0. */
+    std::pair<int16_t, int16_t> Span(const json &item, const std::string &where, const char *firstKey,
+                                     const char *lastKey, int16_t lastByDefault) const;
     /* [beats, beat duration]. */
     static std::pair<int16_t, int16_t> TimeSignature(const json &v, const std::string &where);
     /* Calls each(item, itemWhere, i) for the objects of the array score[key], when given. */

@@ -13,6 +13,9 @@ namespace {
 
 using Bytes = NtvScoreJson::Bytes;
 
+/* Why a score without its records needs the keys of the readable part. */
+constexpr const char *kReadablePart = "a score needs \"records\", or \"measures\" and \"staves\"";
+
 /* The first size bytes of record (sizeof record at the most; the rest zero). */
 template <class T> Bytes BytesOf(const T &record, size_t size = sizeof(T))
 {
@@ -66,10 +69,8 @@ void NtvScoreCompiler::Compile(const json &score, NtvScoreSettings &settings)
 
 void NtvScoreCompiler::Measures(const json &score)
 {
-    m_measures = static_cast<int16_t>(Int(Need(score, "measures", m_where,
-                                               "a score needs \"records\", or "
-                                               "\"measures\" and \"staves\""),
-                                          At("measures"), 1, INT16_MAX - 1));
+    m_measures =
+        static_cast<int16_t>(Int(Need(score, "measures", m_where, kReadablePart), At("measures"), 1, INT16_MAX - 1));
     std::pair<int16_t, int16_t> signature{4, 1024};
     if (const json *ts = Opt(score, "timeSignature"))
         signature = TimeSignature(*ts, At("timeSignature"));
@@ -101,7 +102,7 @@ void NtvScoreCompiler::Fonts(const json &score)
 
 void NtvScoreCompiler::Staves(const json &score)
 {
-    const json &staves = Need(score, "staves", m_where, "a score needs \"records\", or \"measures\" and \"staves\"");
+    const json &staves = Need(score, "staves", m_where, kReadablePart);
     const bool oldLayout = m_v < NTV_VERSION_0800;
     std::vector<int16_t> list;
     const auto keys = {"id", "full", "abbrev", "fullPosition", "abbrevPosition", "leaveAlone"};

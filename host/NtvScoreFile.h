@@ -11,6 +11,10 @@
  * Loading either opens every document of the file or none: a refusal closes what was
  * opened and names what is wrong and where ("score.json: staves[2].id: ..."). Readable
  * names are UTF-8 in the file and the host's code page (NtvCodePage) inside.
+ *
+ * The work is done by job: NtvScoreKeyCheck reads the text for keys given twice and
+ * nesting too deep, NtvScoreCompiler compiles the readable part, NtvScoreRecords loads
+ * the lossless part and NtvScoreWriter writes it; NtvScoreJson checks each value read.
  */
 #ifndef NTV_HOST_NTVSCOREFILE_H
 #define NTV_HOST_NTVSCOREFILE_H

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "sdk/NtvHostFunctions.h"
 #include "sdk/NtvRecords.h"
 #include "sdk/NtvVersion.h"
 
@@ -112,8 +113,8 @@ void NtvScoreCompiler::Staves(const json &score)
         if (!inserted)
             Refuse(Join(w, "id"), "staff " + std::to_string(id) + " is named twice (first at " + it->second + ")");
         EDTStaffSpec2003 staff{};
-        staff.fullName = static_cast<uint16_t>(Text(HostStrOr(s, "full", w)));
-        staff.abbrevName = static_cast<uint16_t>(Text(HostStrOr(s, "abbrev", w)));
+        staff.fullName = static_cast<uint16_t>(Text(HostStrOr(s, "full", w), Join(w, "full")));
+        staff.abbrevName = static_cast<uint16_t>(Text(HostStrOr(s, "abbrev", w), Join(w, "abbrev")));
         if (BoolOr(s, "leaveAlone", w, false))
             staff.flags22 = 0x0100;
         if (const json *p = Opt(s, "fullPosition"))
@@ -180,8 +181,8 @@ void NtvScoreCompiler::Groups(const json &score)
         EDTGroupSpec group{};
         group.startStaff = staves[0];
         group.endStaff = staves[1];
-        group.fullName = static_cast<uint16_t>(Text(HostStrOr(g, "full", w)));
-        group.abbrevName = static_cast<uint16_t>(Text(HostStrOr(g, "abbrev", w)));
+        group.fullName = static_cast<uint16_t>(Text(HostStrOr(g, "full", w), Join(w, "full")));
+        group.abbrevName = static_cast<uint16_t>(Text(HostStrOr(g, "abbrev", w), Join(w, "abbrev")));
         if (const json *p = Opt(g, "fullPosition")) {
             std::tie(group.fullPos1, group.fullPos2) = Pair16(*p, Join(w, "fullPosition"));
             group.flags20 |= GROUP_FLAG_OWN_FULL_POS;
@@ -208,11 +209,11 @@ void NtvScoreCompiler::Styles(const json &score)
         EDTStaffStyle2010 style{};
         uint16_t mask = 0;
         if (const json *t = Opt(s, "full")) {
-            style.fullName = static_cast<uint16_t>(Text(HostStr(*t, Join(w, "full"))));
+            style.fullName = static_cast<uint16_t>(Text(HostStr(*t, Join(w, "full")), Join(w, "full")));
             mask |= STYLE_MASK_FULL_NAME;
         }
         if (const json *t = Opt(s, "abbrev")) {
-            style.abbrevName = static_cast<uint16_t>(Text(HostStr(*t, Join(w, "abbrev"))));
+            style.abbrevName = static_cast<uint16_t>(Text(HostStr(*t, Join(w, "abbrev")), Join(w, "abbrev")));
             mask |= STYLE_MASK_ABBREV_NAME;
         }
         if (const json *p = Opt(s, "fullPosition")) {
@@ -349,6 +350,20 @@ void NtvScoreCompiler::DocumentRecords(const json &score, NtvScoreSettings &sett
         }
     }
     settings.Read(score, m_where);
+}
+
+int16_t NtvScoreCompiler::Text(const std::string &raw, const std::string &where)
+{
+    if (raw.empty())
+        return 0;
+    // The raw text is one record, with its final NUL.
+    if (raw.size() >= NTV_MAX_RECORD_SIZE)
+        Refuse(where, "a text of " + std::to_string(raw.size()) + " bytes; the host holds at most " +
+                          std::to_string(NTV_MAX_RECORD_SIZE - 1));
+    const int16_t block = m_doc.AddTextBlock(raw);
+    if (!block)
+        Refuse(where, "the host cannot store another text");
+    return block;
 }
 
 void NtvScoreCompiler::OwnPosition(uint32_t tag, int16_t owner, std::pair<int16_t, int16_t> pos)

@@ -35,7 +35,9 @@ public:
 
 private:
     std::string At(const char *key) const { return Join(m_where, key); }
-    int16_t Text(const std::string &raw) { return raw.empty() ? 0 : m_doc.AddTextBlock(raw); }
+    /* A new text block holding raw (0 for an empty text); refuses the text at where when
+     * the host's records cannot hold it, rather than lose it. */
+    int16_t Text(const std::string &raw, const std::string &where);
     /* Stores the position record tag of a staff or style that has its own name position. */
     void OwnPosition(uint32_t tag, int16_t owner, std::pair<int16_t, int16_t> pos);
     /* Edits the stored record tag/keys as the layout T, at its own length; nothing when

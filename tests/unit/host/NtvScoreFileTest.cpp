@@ -182,6 +182,30 @@ TEST_P(ScoreFileRefusal, NamesWhatAndWhereAndOpensNothing)
     EXPECT_EQ(DocumentCount(host), 0u);
 }
 
+// A name is one host record with its final NUL: the longest the host holds loads whole,
+// and one byte more is refused at its place instead of loading as an empty name.
+TEST_F(ScoreFile, ANameTooLongForTheHostIsRefusedAtItsPlace)
+{
+    NtvHost &host = NtvHost::Get();
+    for (size_t length : {size_t{65535}, size_t{65536}}) {
+        SCOPED_TRACE(length);
+        host.Reset();
+        const std::string text = R"({"measures": 4, "staves": [{"id": 1, "abbrev": "Fl.", "full": ")" +
+                                 std::string(length, 'x') + "\"}]}";
+        std::string error;
+        const bool loaded = NtvScoreFile::LoadText(host, text, "score.json", NTV_VERSION_1100, error);
+        if (length == 65535) {
+            EXPECT_TRUE(loaded) << error;
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_NE(error.find("staves[0].full: a text of 65536 bytes; the host holds at most 65535"),
+                  std::string::npos)
+            << error;
+        EXPECT_EQ(DocumentCount(host), 0u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Refusals, ScoreFileRefusal,
     ::testing::Values(

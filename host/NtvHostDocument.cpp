@@ -45,113 +45,6 @@ NtvHostDocument::NtvHostDocument(int32_t id, uint32_t hostVersion) : m_id(id), m
 
 /* ---- storage ---------------------------------------------------------------- */
 
-const Bytes *NtvHostDocument::TagStore::Find(uint64_t order) const
-{
-    const auto it = index.find(order);
-    return it == index.end() ? nullptr : &it->second->second;
-}
-
-namespace {
-
-/* The slot index's key of a staff in a list. */
-uint32_t SlotKey(int16_t list, int16_t staff)
-{
-    return (static_cast<uint32_t>(static_cast<uint16_t>(list)) << 16) | static_cast<uint16_t>(staff);
-}
-
-} // namespace
-
-void NtvHostDocument::TagStore::Unslot(uint64_t order, const Bytes &entry)
-{
-    const int16_t inci = NtvHostKeys::Word(order, 1);
-    if (!slotIndexed || inci < 0)
-        return;
-    const auto it = slots.find(SlotKey(NtvHostKeys::Word(order, 0), Get16(entry, 0)));
-    if (it == slots.end())
-        return;
-    std::vector<int16_t> &incis = it->second;
-    const auto at = std::lower_bound(incis.begin(), incis.end(), inci);
-    if (at != incis.end() && *at == inci)
-        incis.erase(at);
-    if (incis.empty())
-        slots.erase(it);
-}
-
-void NtvHostDocument::TagStore::Slot(uint64_t order, const Bytes &entry)
-{
-    const int16_t inci = NtvHostKeys::Word(order, 1);
-    if (!slotIndexed || inci < 0)
-        return;
-    std::vector<int16_t> &incis = slots[SlotKey(NtvHostKeys::Word(order, 0), Get16(entry, 0))];
-    incis.insert(std::lower_bound(incis.begin(), incis.end(), inci), inci);
-}
-
-void NtvHostDocument::TagStore::Put(uint64_t order, Bytes data)
-{
-    if (const auto found = index.find(order); found != index.end()) {
-        Bytes &stored = found->second->second;
-        Unslot(order, stored);
-        stored = std::move(data);
-        Slot(order, stored);
-        return;
-    }
-    const auto node = ordered.emplace(order, std::move(data)).first;
-    try {
-        index.emplace(order, node);
-        Slot(order, node->second);
-    } catch (...) {
-        index.erase(order); /* the three stay in step even when memory runs out */
-        hasWalked = false;
-        ordered.erase(node);
-        throw;
-    }
-}
-
-void NtvHostDocument::TagStore::Assign(uint64_t order, const uint8_t *data, size_t size)
-{
-    Bytes &stored = index.at(order)->second;
-    Unslot(order, stored);
-    stored.assign(data, data + size);
-    Slot(order, stored);
-}
-
-bool NtvHostDocument::TagStore::Erase(uint64_t order)
-{
-    const auto it = index.find(order);
-    if (it == index.end())
-        return false;
-    Unslot(order, it->second->second);
-    hasWalked = false;
-    ordered.erase(it->second);
-    index.erase(it);
-    return true;
-}
-
-int16_t NtvHostDocument::TagStore::FirstInciOf(int16_t list, int16_t staff) const
-{
-    const auto it = slots.find(SlotKey(list, staff));
-    return it == slots.end() || it->second.empty() ? -1 : it->second.front();
-}
-
-const NtvHostDocument::TagMap *NtvHostDocument::Records(uint32_t tag) const
-{
-    const auto it = m_records.find(tag);
-    return it == m_records.end() ? nullptr : &it->second.ordered;
-}
-
-NtvHostDocument::TagStore &NtvHostDocument::RecordsForWrite(uint32_t tag)
-{
-    TagStore &store = m_records[tag];
-    store.slotIndexed = tag == TAG_INSTRUMENT_USED;
-    return store;
-}
-
-const Bytes *NtvHostDocument::Stored(uint32_t tag, uint64_t order) const
-{
-    const auto it = m_records.find(tag);
-    return it == m_records.end() ? nullptr : it->second.Find(order);
-}
-
 std::optional<Bytes> NtvHostDocument::StoredByOrder(uint32_t tag, uint64_t order) const
 {
     if (const Bytes *stored = Stored(tag, order))
@@ -168,33 +61,32 @@ void NtvHostDocument::Touch(uint32_t tag, uint64_t order)
 void NtvHostDocument::Put(uint32_t tag, uint64_t order, Bytes data)
 {
     Touch(tag, order);
-    RecordsForWrite(tag).Put(order, std::move(data));
+    m_store.Put(tag, order, std::move(data));
 }
 
 void NtvHostDocument::Erase(uint32_t tag, uint64_t order)
 {
     Touch(tag, order);
-    if (const auto it = m_records.find(tag); it != m_records.end())
-        it->second.Erase(order);
+    m_store.Erase(tag, order);
 }
 
 void NtvHostDocument::Restore(uint32_t tag, uint64_t order, const std::optional<Bytes> &data)
 {
     if (data)
-        RecordsForWrite(tag).Put(order, *data);
-    else if (const auto it = m_records.find(tag); it != m_records.end())
-        it->second.Erase(order);
+        m_store.Put(tag, order, *data);
+    else
+        m_store.Erase(tag, order);
 }
 
 void NtvHostDocument::RawPut(uint32_t tag, const std::vector<int16_t> &keys, const void *data, size_t size)
 {
     const auto *p = static_cast<const uint8_t *>(data);
-    RecordsForWrite(tag).Put(NtvHostKeys::Order(tag, keys), Bytes(p, p + size));
+    m_store.Put(tag, NtvHostKeys::Order(tag, keys), Bytes(p, p + size));
 }
 
 void NtvHostDocument::RawPut(uint32_t tag, const std::vector<int16_t> &keys, const Bytes &data)
 {
-    RecordsForWrite(tag).Put(NtvHostKeys::Order(tag, keys), data);
+    m_store.Put(tag, NtvHostKeys::Order(tag, keys), data);
 }
 
 std::optional<Bytes> NtvHostDocument::RawGet(uint32_t tag, const std::vector<int16_t> &keys) const
@@ -204,34 +96,25 @@ std::optional<Bytes> NtvHostDocument::RawGet(uint32_t tag, const std::vector<int
 
 bool NtvHostDocument::RawErase(uint32_t tag, const std::vector<int16_t> &keys)
 {
-    const auto it = m_records.find(tag);
-    return it != m_records.end() && it->second.Erase(NtvHostKeys::Order(tag, keys));
+    return m_store.Erase(tag, NtvHostKeys::Order(tag, keys));
 }
 
 void NtvHostDocument::RawForEach(
     const std::function<void(uint32_t, const std::vector<int16_t> &, const Bytes &)> &visit) const
 {
-    std::vector<uint32_t> tags;
-    for (const auto &entry : m_records)
-        tags.push_back(entry.first);
-    std::sort(tags.begin(), tags.end());
-    for (uint32_t tag : tags)
-        for (const auto &record : m_records.at(tag).ordered)
-            visit(tag, NtvHostKeys::Decode(tag, record.first), record.second);
+    m_store.ForEach([&visit](uint32_t tag, uint64_t order, const Bytes &data) {
+        visit(tag, NtvHostKeys::Decode(tag, order), data);
+    });
 }
 
 size_t NtvHostDocument::RecordCount() const
 {
-    size_t n = 0;
-    for (const auto &entry : m_records)
-        n += entry.second.ordered.size();
-    return n;
+    return m_store.Count();
 }
 
 size_t NtvHostDocument::RecordCount(uint32_t tag) const
 {
-    const TagMap *map = Records(tag);
-    return map ? map->size() : 0;
+    return m_store.Count(tag);
 }
 
 /* ---- how tags are served -------------------------------------------------------- */
@@ -356,26 +239,11 @@ int32_t NtvHostDocument::Find(uint32_t tag, const int16_t *keys, void *buffer, i
     if (!keys || !SizeAllowed(size) || !ReachesStore(tag, version))
         return 0;
     const Access access = AccessOf(tag);
-    const auto found = m_records.find(StorageTag(tag));
-    if (found == m_records.end() || found->second.ordered.empty())
-        return 0;
-    const TagStore &store = found->second;
-    const TagMap *map = &store.ordered;
     const uint64_t order = NtvHostKeys::Order(tag, keys);
-    TagMap::const_iterator it;
-    if (next) {
-        /* A walk steps on from the record it reached last: one step instead of a descent. */
-        it = store.hasWalked && store.walked->first == order ? std::next(store.walked) : map->upper_bound(order);
-        if (it == map->end())
-            return 0;
-        store.walked = it;
-        store.hasWalked = true;
-    } else {
-        it = map->lower_bound(order);
-        if (it == map->begin())
-            return 0;
-        --it;
-    }
+    const NtvHostRecordStore::Record *it =
+        next ? m_store.After(StorageTag(tag), order) : m_store.Before(StorageTag(tag), order);
+    if (!it)
+        return 0;
     NtvHostKeys::Decode(tag, it->first, const_cast<int16_t *>(keys));
     if (buffer) {
         Bytes converted;
@@ -420,8 +288,6 @@ int32_t NtvHostDocument::Write(uint32_t tag, int16_t *keys, const void *buffer, 
     const uint32_t storage = StorageTag(tag);
     const int count = NtvHostKeys::Count(tag);
     const int inciIndex = count - 1;
-    TagStore &records = RecordsForWrite(storage);
-    const TagMap &map = records.ordered;
 
     int16_t words[4] = {0, 0, 0, 0};
     std::memcpy(words, keys, sizeof(int16_t) * static_cast<size_t>(count));
@@ -431,8 +297,8 @@ int32_t NtvHostDocument::Write(uint32_t tag, int16_t *keys, const void *buffer, 
         if (!create)
             return 0;
         uint16_t largest = 0;
-        if (!map.empty())
-            largest = static_cast<uint16_t>(NtvHostKeys::Word(map.rbegin()->first, 0));
+        if (const NtvHostRecordStore::Record *last = m_store.Last(storage))
+            largest = static_cast<uint16_t>(NtvHostKeys::Word(last->first, 0));
         if (largest == 0xFFFF || largest == 0xFFFE) /* no number left below the -1 marker */
             return 0;
         words[0] = static_cast<int16_t>(std::max<uint16_t>(largest + 1, 1));
@@ -443,8 +309,7 @@ int32_t NtvHostDocument::Write(uint32_t tag, int16_t *keys, const void *buffer, 
         const uint64_t first = NtvHostKeys::Order(tag, std::vector<int16_t>{words[0], INT16_MIN, INT16_MIN});
         const uint64_t last = NtvHostKeys::Order(tag, std::vector<int16_t>{words[0], INT16_MAX, INT16_MAX});
         int16_t largest = 0;
-        auto it = map.upper_bound(last);
-        if (it != map.begin() && (--it)->first >= first)
+        if (const NtvHostRecordStore::Record *it = m_store.LastIn(storage, first, last))
             largest = std::max<int16_t>(largest, NtvHostKeys::Word(it->first, 1));
         if (largest == INT16_MAX)
             return 0;
@@ -456,8 +321,7 @@ int32_t NtvHostDocument::Write(uint32_t tag, int16_t *keys, const void *buffer, 
         const uint64_t last = NtvHostKeys::LastOfGroup(tag, probe);
         const uint64_t first = NtvHostKeys::FirstOfGroup(tag, probe);
         int16_t inci = 0;
-        auto it = map.upper_bound(last);
-        if (it != map.begin() && (--it)->first >= first) {
+        if (const NtvHostRecordStore::Record *it = m_store.LastIn(storage, first, last)) {
             const int16_t lastInci = NtvHostKeys::Word(it->first, inciIndex);
             if (lastInci == INT16_MAX)
                 return 0;
@@ -469,14 +333,14 @@ int32_t NtvHostDocument::Write(uint32_t tag, int16_t *keys, const void *buffer, 
     }
 
     const uint64_t order = NtvHostKeys::Order(tag, words);
-    const Bytes *found = records.Find(order);
+    const Bytes *found = m_store.Find(storage, order);
     if (replace && found && m_refuseCreateOver)
         return 0;
     const auto *bytes = static_cast<const uint8_t *>(buffer);
     if (found && access == Access::Plain) {
         /* Written in place: the record keeps its node, the journal its before-image. */
         Touch(storage, order);
-        records.Assign(order, bytes, static_cast<size_t>(size));
+        m_store.Assign(storage, order, bytes, static_cast<size_t>(size));
     } else {
         const Bytes *stored = (!found || replace) ? nullptr : found;
         Put(storage, order, Accept(tag, version, stored, bytes, size));
@@ -504,10 +368,8 @@ int32_t NtvHostDocument::Delete(uint32_t tag, const int16_t *keys, int32_t /*ver
         return 0;
     const uint32_t storage = StorageTag(tag);
     const uint64_t order = NtvHostKeys::Order(tag, keys);
-    const TagStore &records = RecordsForWrite(storage);
-    const TagMap &map = records.ordered;
 
-    if (!records.Find(order)) {
+    if (!Stored(storage, order)) {
         /* A region's extra storage: once none is left, deleting (number, 0) removes
          * the region itself, so "delete until refused" takes the whole region away. */
         if (tag == TAG_MEAS_NUMBER_EXTRA && keys[1] == 0) {
@@ -525,12 +387,12 @@ int32_t NtvHostDocument::Delete(uint32_t tag, const int16_t *keys, int32_t /*ver
         /* Every later inci of the same higher keys moves down by one. */
         std::vector<uint64_t> later;
         const uint64_t last = NtvHostKeys::LastOfGroup(tag, order);
-        for (auto it = map.upper_bound(order); it != map.end() && it->first <= last; ++it)
-            later.push_back(it->first);
+        if (order < last)
+            m_store.ForEachIn(storage, order + 1, last, [&later](uint64_t from, const Bytes &) { later.push_back(from); });
         const int inciIndex = NtvHostKeys::Count(tag) - 1;
         for (uint64_t from : later) {
             const int16_t inci = NtvHostKeys::Word(from, inciIndex);
-            Bytes data = *records.Find(from);
+            Bytes data = *Stored(storage, from);
             Put(storage, NtvHostKeys::WithWord(from, inciIndex, static_cast<int16_t>(inci - 1)), std::move(data));
         }
         if (!later.empty())
@@ -548,24 +410,20 @@ int32_t NtvHostDocument::Delete(uint32_t tag, const int16_t *keys, int32_t /*ver
 
 void NtvHostDocument::EraseAllOf(uint32_t tag, int16_t cmper1)
 {
-    const TagMap *map = Records(tag);
-    if (!map)
-        return;
     const uint64_t first = NtvHostKeys::Order(tag, std::vector<int16_t>{cmper1, INT16_MIN});
     const uint64_t last = NtvHostKeys::Order(tag, std::vector<int16_t>{cmper1, INT16_MAX});
     std::vector<uint64_t> orders; /* collected first: erasing changes the map */
-    for (auto it = map->lower_bound(first); it != map->end() && it->first <= last; ++it)
-        orders.push_back(it->first);
+    m_store.ForEachIn(tag, first, last, [&orders](uint64_t order, const Bytes &) { orders.push_back(order); });
     for (uint64_t order : orders)
         Erase(tag, order);
 }
 
 int16_t NtvHostDocument::LastNumber(uint32_t tag) const
 {
-    const TagMap *map = Records(tag);
-    if (!map || map->empty())
+    const NtvHostRecordStore::Record *record = m_store.Last(tag);
+    if (!record)
         return 0;
-    const int16_t last = NtvHostKeys::Word(map->rbegin()->first, 0);
+    const int16_t last = NtvHostKeys::Word(record->first, 0);
     return last < 0 ? 0 : last;
 }
 
@@ -669,13 +527,10 @@ void NtvHostDocument::SetStaffList(int16_t list, const std::vector<int16_t> &sta
 std::vector<int16_t> NtvHostDocument::StaffList(int16_t list) const
 {
     std::vector<int16_t> staves;
-    const TagMap *map = Records(TAG_INSTRUMENT_USED);
-    if (!map)
-        return staves;
     const uint64_t first = NtvHostKeys::Order(TAG_INSTRUMENT_USED, std::vector<int16_t>{list, 0});
     const uint64_t last = NtvHostKeys::Order(TAG_INSTRUMENT_USED, std::vector<int16_t>{list, INT16_MAX});
-    for (auto it = map->lower_bound(first); it != map->end() && it->first <= last; ++it)
-        staves.push_back(Get16(it->second, 0));
+    m_store.ForEachIn(TAG_INSTRUMENT_USED, first, last,
+                      [&staves](uint64_t, const Bytes &entry) { staves.push_back(Get16(entry, 0)); });
     return staves;
 }
 
@@ -695,10 +550,7 @@ int32_t NtvHostDocument::InstToSlot(int32_t staff, int32_t list) const
         return 0;
     if (staff < INT16_MIN || staff > INT16_MAX)
         return 0;
-    const auto it = m_records.find(TAG_INSTRUMENT_USED);
-    if (it == m_records.end())
-        return 0;
-    const int16_t inci = it->second.FirstInciOf(static_cast<int16_t>(list), static_cast<int16_t>(staff));
+    const int16_t inci = m_store.FirstInciOf(static_cast<int16_t>(list), static_cast<int16_t>(staff));
     return inci < 0 ? 0 : 1 + inci;
 }
 
@@ -760,26 +612,22 @@ std::optional<Bytes> NtvHostDocument::StaffAtMeasure(int16_t staff, int16_t meas
     const uint32_t styleTag = newStyle ? TAG_STAFF_STYLE : TAG_STAFF_STYLE_2003;
     const size_t maskOffset = newStyle ? 86 : 74;
 
-    const TagMap *assigns = Records(TAG_STYLE_ASSIGN);
-    if (!assigns)
-        return result;
     const uint64_t first = NtvHostKeys::Order(TAG_STYLE_ASSIGN, std::vector<int16_t>{staff, INT16_MIN});
     const uint64_t last = NtvHostKeys::Order(TAG_STYLE_ASSIGN, std::vector<int16_t>{staff, INT16_MAX});
     const auto before = [](int32_t m1, int32_t p1, int32_t m2, int32_t p2) {
         return m1 < m2 || (m1 == m2 && p1 <= p2);
     };
-    for (auto it = assigns->lower_bound(first); it != assigns->end() && it->first <= last; ++it) {
-        const Bytes &a = it->second;
+    m_store.ForEachIn(TAG_STYLE_ASSIGN, first, last, [&](uint64_t, const Bytes &a) {
         if (a.size() < sizeof(EDTStaffStyleAssign))
-            continue;
+            return;
         const int16_t startMeas = Get16(a, 12), endMeas = Get16(a, 18);
         const int32_t startPos = Get32(a, 14), endPos = Get32(a, 20);
         if (!before(startMeas, startPos, measure, position) || !before(measure, position, endMeas, endPos))
-            continue;
+            return;
         const int16_t styleNumber = Get16(a, 0);
         const std::optional<Bytes> style = RawGet(styleTag, {styleNumber, 0});
         if (!style)
-            continue;
+            return;
         const uint16_t mask = static_cast<uint16_t>(Get16(*style, maskOffset));
         if (mask & STYLE_MASK_FULL_NAME)
             Put16(*result, 30, Get16(*style, 30));
@@ -793,7 +641,7 @@ std::optional<Bytes> NtvHostDocument::StaffAtMeasure(int16_t staff, int16_t meas
             Put16(*result, abbrevLink, static_cast<int16_t>(TAG_STYLE_ABBREV_POS & 0xFFFF));
             Put16(*result, abbrevLink + 2, styleNumber);
         }
-    }
+    });
     return result;
 }
 

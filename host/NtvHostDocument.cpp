@@ -279,6 +279,63 @@ int32_t NtvHostDocument::Create(uint32_t tag, int16_t *keys, const void *buffer,
     return Write(tag, keys, buffer, size, version, true);
 }
 
+bool NtvHostDocument::PickKeys(uint32_t tag, bool create, int16_t *words, bool &replace) const
+{
+    const uint32_t storage = StorageTag(tag);
+    if (words[0] == -1)
+        return create && PickNumber(tag, words);
+    if (create && storage == TAG_STAFF_GROUP && words[1] == -1)
+        return PickGroupNumber(tag, words);
+    if (NtvHostKeys::HasInci(tag) && words[NtvHostKeys::Count(tag) - 1] == -1)
+        return PickInci(tag, words);
+    replace = create;
+    return true;
+}
+
+bool NtvHostDocument::PickNumber(uint32_t tag, int16_t *words) const
+{
+    uint16_t largest = 0;
+    if (const NtvHostRecordStore::Record *last = m_store.Last(StorageTag(tag)))
+        largest = static_cast<uint16_t>(NtvHostKeys::Word(last->first, 0));
+    if (largest == 0xFFFF || largest == 0xFFFE) /* no number left below the -1 marker */
+        return false;
+    words[0] = static_cast<int16_t>(std::max<uint16_t>(largest + 1, 1));
+    for (int i = 1; i < NtvHostKeys::Count(tag); ++i)
+        words[i] = 0;
+    return true;
+}
+
+bool NtvHostDocument::PickGroupNumber(uint32_t tag, int16_t *words) const
+{
+    const uint64_t first = NtvHostKeys::Order(tag, std::vector<int16_t>{words[0], INT16_MIN, INT16_MIN});
+    const uint64_t last = NtvHostKeys::Order(tag, std::vector<int16_t>{words[0], INT16_MAX, INT16_MAX});
+    int16_t largest = 0;
+    if (const NtvHostRecordStore::Record *it = m_store.LastIn(StorageTag(tag), first, last))
+        largest = std::max<int16_t>(largest, NtvHostKeys::Word(it->first, 1));
+    if (largest == INT16_MAX)
+        return false;
+    words[1] = static_cast<int16_t>(largest + 1);
+    words[2] = 0;
+    return true;
+}
+
+bool NtvHostDocument::PickInci(uint32_t tag, int16_t *words) const
+{
+    const int inciIndex = NtvHostKeys::Count(tag) - 1;
+    const uint64_t probe = NtvHostKeys::Order(tag, words);
+    const uint64_t last = NtvHostKeys::LastOfGroup(tag, probe);
+    const uint64_t first = NtvHostKeys::FirstOfGroup(tag, probe);
+    int16_t inci = 0;
+    if (const NtvHostRecordStore::Record *it = m_store.LastIn(StorageTag(tag), first, last)) {
+        const int16_t lastInci = NtvHostKeys::Word(it->first, inciIndex);
+        if (lastInci == INT16_MAX)
+            return false;
+        inci = static_cast<int16_t>(std::max<int32_t>(lastInci + 1, 0));
+    }
+    words[inciIndex] = inci;
+    return true;
+}
+
 int32_t NtvHostDocument::Write(uint32_t tag, int16_t *keys, const void *buffer, int32_t size, int32_t version,
                                bool create)
 {
@@ -287,50 +344,12 @@ int32_t NtvHostDocument::Write(uint32_t tag, int16_t *keys, const void *buffer, 
     const Access access = AccessOf(tag);
     const uint32_t storage = StorageTag(tag);
     const int count = NtvHostKeys::Count(tag);
-    const int inciIndex = count - 1;
 
     int16_t words[4] = {0, 0, 0, 0};
     std::memcpy(words, keys, sizeof(int16_t) * static_cast<size_t>(count));
     bool replace = false; /* Create at fully given keys: the old record is not kept */
-
-    if (words[0] == -1) {
-        if (!create)
-            return 0;
-        uint16_t largest = 0;
-        if (const NtvHostRecordStore::Record *last = m_store.Last(storage))
-            largest = static_cast<uint16_t>(NtvHostKeys::Word(last->first, 0));
-        if (largest == 0xFFFF || largest == 0xFFFE) /* no number left below the -1 marker */
-            return 0;
-        words[0] = static_cast<int16_t>(std::max<uint16_t>(largest + 1, 1));
-        for (int i = 1; i < count; ++i)
-            words[i] = 0;
-    } else if (create && storage == TAG_STAFF_GROUP && words[1] == -1) {
-        /* The next group number of that list. */
-        const uint64_t first = NtvHostKeys::Order(tag, std::vector<int16_t>{words[0], INT16_MIN, INT16_MIN});
-        const uint64_t last = NtvHostKeys::Order(tag, std::vector<int16_t>{words[0], INT16_MAX, INT16_MAX});
-        int16_t largest = 0;
-        if (const NtvHostRecordStore::Record *it = m_store.LastIn(storage, first, last))
-            largest = std::max<int16_t>(largest, NtvHostKeys::Word(it->first, 1));
-        if (largest == INT16_MAX)
-            return 0;
-        words[1] = static_cast<int16_t>(largest + 1);
-        words[2] = 0;
-    } else if (NtvHostKeys::HasInci(tag) && words[inciIndex] == -1) {
-        /* Appended after the last inci of the same higher keys. */
-        const uint64_t probe = NtvHostKeys::Order(tag, words);
-        const uint64_t last = NtvHostKeys::LastOfGroup(tag, probe);
-        const uint64_t first = NtvHostKeys::FirstOfGroup(tag, probe);
-        int16_t inci = 0;
-        if (const NtvHostRecordStore::Record *it = m_store.LastIn(storage, first, last)) {
-            const int16_t lastInci = NtvHostKeys::Word(it->first, inciIndex);
-            if (lastInci == INT16_MAX)
-                return 0;
-            inci = static_cast<int16_t>(std::max<int32_t>(lastInci + 1, 0));
-        }
-        words[inciIndex] = inci;
-    } else if (create) {
-        replace = true;
-    }
+    if (!PickKeys(tag, create, words, replace))
+        return 0;
 
     const uint64_t order = NtvHostKeys::Order(tag, words);
     const Bytes *found = m_store.Find(storage, order);

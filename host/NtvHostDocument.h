@@ -153,6 +153,16 @@ private:
     bool ReachesStore(uint32_t tag, int32_t version) const;
     int32_t Find(uint32_t tag, const int16_t *keys, void *buffer, int32_t size, int32_t version, bool next) const;
     int32_t Write(uint32_t tag, int16_t *keys, const void *buffer, int32_t size, int32_t version, bool create);
+    /* The keys a written record gets, in words (the tag's shape): a key of -1 asks for a
+     * new one, picked by the helper below that the keys select. replace is set when a
+     * Create names fully given keys. false when the call is refused (no key left). */
+    bool PickKeys(uint32_t tag, bool create, int16_t *words, bool &replace) const;
+    /* A new first key: one above the tag's largest, the later words 0. */
+    bool PickNumber(uint32_t tag, int16_t *words) const;
+    /* A group (SG) of list words[0]: the next group number of that list, inci 0. */
+    bool PickGroupNumber(uint32_t tag, int16_t *words) const;
+    /* An inci after the last inci of the same higher keys (0 when there is none). */
+    bool PickInci(uint32_t tag, int16_t *words) const;
     /* The bytes the call sees for a stored record (converted for views). */
     Bytes Serve(uint32_t tag, int32_t version, const Bytes &stored) const;
     /* The stored bytes after writing the call's bytes over what is stored (or nothing). */

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/NtvHostBytes.h"
 #include "host/NtvHostJournal.h"
 #include "host/NtvHostKeys.h"
+#include "host/NtvHostRecords.h"
 #include "host/NtvHostRegionView.h"
 #include "sdk/NtvHostFunctions.h"
-#include "host/NtvHostBytes.h"
 #include "sdk/NtvRecords.h"
 #include "sdk/NtvVersion.h"
 
@@ -15,18 +16,7 @@ namespace {
 
 using Bytes = NtvHostDocument::Bytes;
 
-constexpr auto Get16 = NtvHostBytes::Get16;
-constexpr auto Get32 = NtvHostBytes::Get32;
-constexpr auto Put16 = NtvHostBytes::Put16;
-constexpr auto Put32 = NtvHostBytes::Put32;
-
-/* The measure's time signature: beats (int16) at 12, beat duration (int16) at 14. */
-constexpr size_t kMeasureBeats = 12;
-constexpr size_t kMeasureBeatDuration = 14;
-
-constexpr int32_t kSizeMeasure = 26;
-constexpr int32_t kSizeSystem = 24;
-constexpr int32_t kSizeListEntry = 24;
+constexpr size_t kSizeMeasure = sizeof(NtvHostMeasureSpec);
 
 bool SizeAllowed(int32_t size) { return size >= 0 && size <= NTV_MAX_RECORD_SIZE; }
 
@@ -456,8 +446,8 @@ void NtvHostDocument::SetMeasureCount(int16_t count, int16_t beats, int16_t beat
         if (Stored(TAG_MEASURE, order))
             continue;
         Bytes data(kSizeMeasure, 0);
-        Put16(data, kMeasureBeats, beats);
-        Put16(data, kMeasureBeatDuration, beatDuration);
+        NTV_HOST_PUT(data, NtvHostMeasureSpec, beats, beats);
+        NTV_HOST_PUT(data, NtvHostMeasureSpec, beatDuration, beatDuration);
         Put(TAG_MEASURE, order, std::move(data));
     }
 }
@@ -473,10 +463,10 @@ bool NtvHostDocument::SetTimeSignature(int16_t measure, int16_t beats, int16_t b
     std::optional<Bytes> data = StoredByOrder(TAG_MEASURE, order);
     if (!data)
         return false;
-    if (data->size() < static_cast<size_t>(kSizeMeasure))
+    if (data->size() < kSizeMeasure)
         data->resize(kSizeMeasure, 0);
-    Put16(*data, kMeasureBeats, beats);
-    Put16(*data, kMeasureBeatDuration, beatDuration);
+    NTV_HOST_PUT(*data, NtvHostMeasureSpec, beats, beats);
+    NTV_HOST_PUT(*data, NtvHostMeasureSpec, beatDuration, beatDuration);
     Put(TAG_MEASURE, order, std::move(*data));
     return true;
 }
@@ -486,7 +476,8 @@ int32_t NtvHostDocument::MeasureDuration(int16_t measure) const
     const Bytes *data = Stored(TAG_MEASURE, NtvHostKeys::Order(TAG_MEASURE, std::vector<int16_t>{measure, 0}));
     if (!data)
         return 0;
-    return static_cast<int32_t>(Get16(*data, kMeasureBeats)) * Get16(*data, kMeasureBeatDuration);
+    return static_cast<int32_t>(NTV_HOST_GET(*data, NtvHostMeasureSpec, beats)) *
+           NTV_HOST_GET(*data, NtvHostMeasureSpec, beatDuration);
 }
 
 int16_t NtvHostDocument::SystemCount() const
@@ -497,10 +488,10 @@ int16_t NtvHostDocument::SystemCount() const
 int16_t NtvHostDocument::AddSystem(int16_t firstMeasure, int16_t endMeasure, uint16_t flags)
 {
     const int16_t number = static_cast<int16_t>(SystemCount() + 1);
-    Bytes data(kSizeSystem, 0);
-    Put16(data, 8, firstMeasure);
-    Put16(data, 10, flags);
-    Put16(data, 12, endMeasure);
+    Bytes data(sizeof(EDTStaffSystem), 0);
+    NTV_HOST_PUT(data, EDTStaffSystem, startMeas, firstMeasure);
+    NTV_HOST_PUT(data, EDTStaffSystem, flags, flags);
+    NTV_HOST_PUT(data, EDTStaffSystem, endMeas, endMeasure);
     Put(TAG_STAFF_SYSTEM, NtvHostKeys::Order(TAG_STAFF_SYSTEM, std::vector<int16_t>{number, 0}), std::move(data));
     return number;
 }
@@ -514,7 +505,7 @@ int32_t NtvHostDocument::UpdateLayout()
         const Bytes *last =
             Stored(TAG_STAFF_SYSTEM, NtvHostKeys::Order(TAG_STAFF_SYSTEM, std::vector<int16_t>{systems, 0}));
         if (last)
-            next = std::max<int32_t>(Get16(*last, 12), 1);
+            next = std::max<int32_t>(NTV_HOST_GET(*last, EDTStaffSystem, endMeas), 1);
     }
     int32_t added = 0;
     while (next <= measures && SystemCount() < INT16_MAX) {
@@ -532,11 +523,11 @@ void NtvHostDocument::SetStaffList(int16_t list, const std::vector<int16_t> &sta
 {
     EraseAllOf(TAG_INSTRUMENT_USED, list);
     for (size_t i = 0; i < staves.size() && i < static_cast<size_t>(INT16_MAX); ++i) {
-        Bytes entry(kSizeListEntry, 0);
-        Put16(entry, 0, staves[i]);
-        Put16(entry, 12, 1);
-        Put16(entry, 18, 0x7FFF);
-        Put32(entry, 20, 0x7FFFFFFF);
+        Bytes entry(sizeof(EDTInstrumentUsed), 0);
+        NTV_HOST_PUT(entry, EDTInstrumentUsed, staff, staves[i]);
+        NTV_HOST_PUT(entry, EDTInstrumentUsed, field12, 1);
+        NTV_HOST_PUT(entry, EDTInstrumentUsed, field18, 0x7FFF);
+        NTV_HOST_PUT(entry, EDTInstrumentUsed, field20, 0x7FFFFFFF);
         Put(TAG_INSTRUMENT_USED,
             NtvHostKeys::Order(TAG_INSTRUMENT_USED, std::vector<int16_t>{list, static_cast<int16_t>(i)}),
             std::move(entry));
@@ -549,7 +540,7 @@ std::vector<int16_t> NtvHostDocument::StaffList(int16_t list) const
     const uint64_t first = NtvHostKeys::Order(TAG_INSTRUMENT_USED, std::vector<int16_t>{list, 0});
     const uint64_t last = NtvHostKeys::Order(TAG_INSTRUMENT_USED, std::vector<int16_t>{list, INT16_MAX});
     m_store.ForEachIn(TAG_INSTRUMENT_USED, first, last,
-                      [&staves](uint64_t, const Bytes &entry) { staves.push_back(Get16(entry, 0)); });
+                      [&staves](uint64_t, const Bytes &entry) { staves.push_back(NTV_HOST_GET(entry, EDTInstrumentUsed, staff)); });
     return staves;
 }
 
@@ -560,7 +551,7 @@ int32_t NtvHostDocument::SlotToInst(int32_t slot, int32_t list) const
     const Bytes *entry = Stored(
         TAG_INSTRUMENT_USED, NtvHostKeys::Order(TAG_INSTRUMENT_USED, std::vector<int16_t>{static_cast<int16_t>(list),
                                                                                          static_cast<int16_t>(slot - 1)}));
-    return entry ? Get16(*entry, 0) : 0;
+    return entry ? NTV_HOST_GET(*entry, EDTInstrumentUsed, staff) : 0;
 }
 
 int32_t NtvHostDocument::InstToSlot(int32_t staff, int32_t list) const
@@ -584,9 +575,9 @@ int16_t NtvHostDocument::AddTextBlock(const std::string &rawText)
         return 0;
     const bool newLayout = m_hostVersion >= NTV_VERSION_0900;
     Bytes block(newLayout ? NTV_TEXT_BLOCK_SIZE_NEW : NTV_TEXT_BLOCK_SIZE_OLD, 0);
-    Put16(block, 0, raw[0]);
+    NTV_HOST_PUT(block, MyEDTTextBlock, rawText, raw[0]);
     if (newLayout)
-        Put16(block, 24, static_cast<int16_t>(TAG_RAW_TEXT_BL & 0xFFFF));
+        NTV_HOST_PUT(block, MyEDTTextBlock, rawKind, TAG_RAW_TEXT_BL & 0xFFFF);
     int16_t keys[2] = {-1, 0};
     if (!Create(TAG_TEXT_BLOCK, keys, block.data(), static_cast<int32_t>(block.size()), 0))
         return 0;
@@ -598,7 +589,7 @@ uint32_t NtvHostDocument::TextBlockRawTag(int16_t block) const
     const std::optional<Bytes> data = RawGet(TAG_TEXT_BLOCK, {block, 0});
     if (!data || m_hostVersion < NTV_VERSION_0900)
         return TAG_RAW_TEXT_BL;
-    const uint16_t kind = static_cast<uint16_t>(Get16(*data, 24));
+    const uint16_t kind = NTV_HOST_GET(*data, MyEDTTextBlock, rawKind);
     return kind == 0 ? TAG_RAW_TEXT_BL : (TAG_RAW_TEXT_HIGH | kind);
 }
 
@@ -607,7 +598,7 @@ std::string NtvHostDocument::TextBlockText(int16_t block) const
     const std::optional<Bytes> data = RawGet(TAG_TEXT_BLOCK, {block, 0});
     if (!data)
         return std::string();
-    const int16_t raw = Get16(*data, 0);
+    const int16_t raw = NTV_HOST_GET(*data, MyEDTTextBlock, rawText);
     if (raw == 0)
         return std::string();
     const std::optional<Bytes> text = RawGet(TextBlockRawTag(block), {raw});
@@ -625,11 +616,11 @@ std::optional<Bytes> NtvHostDocument::StaffAtMeasure(int16_t staff, int16_t meas
     if (!result)
         return std::nullopt;
     const bool oldStaff = m_hostVersion < NTV_VERSION_0800;
-    const size_t fullLink = oldStaff ? 46 : 82;
-    const size_t abbrevLink = oldStaff ? 50 : 86;
+    const NtvHostNameLink fullLink = NtvHostStaffNameLink(oldStaff, true);
+    const NtvHostNameLink abbrevLink = NtvHostStaffNameLink(oldStaff, false);
     const bool newStyle = m_hostVersion >= NTV_VERSION_0F00;
     const uint32_t styleTag = newStyle ? TAG_STAFF_STYLE : TAG_STAFF_STYLE_2003;
-    const size_t maskOffset = newStyle ? 86 : 74;
+    const size_t maskOffset = newStyle ? offsetof(EDTStaffStyle2010, mask) : offsetof(EDTStaffStyle2003, mask);
 
     const uint64_t first = NtvHostKeys::Order(TAG_STYLE_ASSIGN, std::vector<int16_t>{staff, INT16_MIN});
     const uint64_t last = NtvHostKeys::Order(TAG_STYLE_ASSIGN, std::vector<int16_t>{staff, INT16_MAX});
@@ -639,27 +630,30 @@ std::optional<Bytes> NtvHostDocument::StaffAtMeasure(int16_t staff, int16_t meas
     m_store.ForEachIn(TAG_STYLE_ASSIGN, first, last, [&](uint64_t, const Bytes &a) {
         if (a.size() < sizeof(EDTStaffStyleAssign))
             return;
-        const int16_t startMeas = Get16(a, 12), endMeas = Get16(a, 18);
-        const int32_t startPos = Get32(a, 14), endPos = Get32(a, 20);
+        const int16_t startMeas = NTV_HOST_GET(a, EDTStaffStyleAssign, span.startMeas);
+        const int16_t endMeas = NTV_HOST_GET(a, EDTStaffStyleAssign, span.endMeas);
+        const int32_t startPos = NTV_HOST_GET(a, EDTStaffStyleAssign, span.startPos);
+        const int32_t endPos = NTV_HOST_GET(a, EDTStaffStyleAssign, span.endPos);
         if (!before(startMeas, startPos, measure, position) || !before(measure, position, endMeas, endPos))
             return;
-        const int16_t styleNumber = Get16(a, 0);
+        const int16_t styleNumber = NTV_HOST_GET(a, EDTStaffStyleAssign, style);
         const std::optional<Bytes> style = RawGet(styleTag, {styleNumber, 0});
         if (!style)
             return;
-        const uint16_t mask = static_cast<uint16_t>(Get16(*style, maskOffset));
+        /* Both style layouts open with the 72 bytes that hold the name blocks. */
+        const uint16_t mask = NtvHostBytes::Get<uint16_t>(*style, maskOffset);
         if (mask & STYLE_MASK_FULL_NAME)
-            Put16(*result, 30, Get16(*style, 30));
+            NTV_HOST_PUT(*result, EDTStaffSpec2003, fullName, NTV_HOST_GET(*style, EDTStaffStyle2010, fullName));
         if (mask & STYLE_MASK_ABBREV_NAME)
-            Put16(*result, 32, Get16(*style, 32));
-        if (mask & STYLE_MASK_FULL_POS) {
-            Put16(*result, fullLink, static_cast<int16_t>(TAG_STYLE_FULL_POS & 0xFFFF));
-            Put16(*result, fullLink + 2, styleNumber);
-        }
-        if (mask & STYLE_MASK_ABBREV_POS) {
-            Put16(*result, abbrevLink, static_cast<int16_t>(TAG_STYLE_ABBREV_POS & 0xFFFF));
-            Put16(*result, abbrevLink + 2, styleNumber);
-        }
+            NTV_HOST_PUT(*result, EDTStaffSpec2003, abbrevName, NTV_HOST_GET(*style, EDTStaffStyle2010, abbrevName));
+        const auto link = [&result, styleNumber](const NtvHostNameLink &at, uint32_t positionTag) {
+            NtvHostBytes::Put<uint16_t>(*result, at.tag, static_cast<uint16_t>(positionTag & 0xFFFF));
+            NtvHostBytes::Put<uint16_t>(*result, at.cmper, static_cast<uint16_t>(styleNumber));
+        };
+        if (mask & STYLE_MASK_FULL_POS)
+            link(fullLink, TAG_STYLE_FULL_POS);
+        if (mask & STYLE_MASK_ABBREV_POS)
+            link(abbrevLink, TAG_STYLE_ABBREV_POS);
     });
     return result;
 }

@@ -23,7 +23,7 @@ void NtvHostRecordStore::TagStore::Unslot(uint64_t order, const Bytes &entry)
     const int16_t inci = NtvHostKeys::Word(order, 1);
     if (!slotIndexed || inci < 0)
         return;
-    const auto it = slots.find(SlotKey(NtvHostKeys::Word(order, 0), NtvHostBytes::Get16(entry, 0)));
+    const auto it = slots.find(SlotKey(NtvHostKeys::Word(order, 0), NTV_HOST_GET(entry, EDTInstrumentUsed, staff)));
     if (it == slots.end())
         return;
     std::vector<int16_t> &incis = it->second;
@@ -39,7 +39,7 @@ void NtvHostRecordStore::TagStore::Slot(uint64_t order, const Bytes &entry)
     const int16_t inci = NtvHostKeys::Word(order, 1);
     if (!slotIndexed || inci < 0)
         return;
-    std::vector<int16_t> &incis = slots[SlotKey(NtvHostKeys::Word(order, 0), NtvHostBytes::Get16(entry, 0))];
+    std::vector<int16_t> &incis = slots[SlotKey(NtvHostKeys::Word(order, 0), NTV_HOST_GET(entry, EDTInstrumentUsed, staff))];
     incis.insert(std::lower_bound(incis.begin(), incis.end(), inci), inci);
 }
 

@@ -14,6 +14,7 @@
 #include "host/NtvCodePage.h"
 #include "host/NtvHostBytes.h"
 #include "host/NtvHostDocument.h"
+#include "host/NtvHostRecords.h"
 #include "host/NtvMeasureLabels.h"
 #include "sdk/NtvRecords.h"
 #include "sdk/NtvVersion.h"
@@ -21,8 +22,6 @@
 using Bytes = NtvHostDocument::Bytes;
 
 namespace {
-
-constexpr auto Get16 = NtvHostBytes::Get16;
 
 /* The record at these keys through the document's record call, in the layout the
  * version word names. */
@@ -55,12 +54,12 @@ std::string BlockText(const NtvHostDocument &doc, int16_t block)
     const std::optional<Bytes> tb = LoadRecord(doc, TAG_TEXT_BLOCK, {block, 0}, kV09);
     if (!tb)
         return std::string();
-    const int16_t raw = Get16(*tb, 0);
+    const int16_t raw = NTV_HOST_GET(*tb, MyEDTTextBlock, rawText);
     if (raw == 0 || raw == -1)
         return std::string();
     uint32_t rawTag = TAG_RAW_TEXT_BL;
     if (doc.HostVersion() >= NTV_VERSION_0900) {
-        const uint16_t kind = static_cast<uint16_t>(Get16(*tb, 24));
+        const uint16_t kind = NTV_HOST_GET(*tb, MyEDTTextBlock, rawKind);
         if (kind != 0)
             rawTag = TAG_RAW_TEXT_HIGH | kind;
     }
@@ -132,7 +131,7 @@ public:
     {
         if (pageViewOfScore) {
             if (const std::optional<Bytes> prefs = LoadRecord(doc, TAG_MISC_DOC_PREFS, {0}, kV09))
-                m_pageViewList = Get16(*prefs, 80);
+                m_pageViewList = NTV_HOST_GET(*prefs, EDTMiscDocPrefs, pageViewList);
         }
         DefaultPosition(TAG_NAME_POS_DEFAULT, m_staffDefault);
         DefaultPosition(TAG_GROUP_POS_DEFAULT, m_groupDefault);
@@ -159,8 +158,8 @@ public:
         bool full = number == 1;
         if (!full && m_doc.HostVersion() >= NTV_VERSION_2011) {
             if (const std::optional<Bytes> m = LoadRecord(m_doc, TAG_MEASURE, {s.firstMeasure, 0}, kV0A01)) {
-                full = (static_cast<uint16_t>(Get16(*m, 8)) & MEAS_FLAG1_FULL_NAMES) &&
-                       (static_cast<uint16_t>(Get16(*m, 10)) & MEAS_FLAG2_FULL_NAMES);
+                full = (NTV_HOST_GET(*m, EDTMeasureSpec2005, flags1) & MEAS_FLAG1_FULL_NAMES) &&
+                       (NTV_HOST_GET(*m, EDTMeasureSpec2005, flags2) & MEAS_FLAG2_FULL_NAMES);
             }
         }
 
@@ -208,11 +207,15 @@ private:
         to.position[1] = from.position[1];
     }
 
+    /* The staff and the group default positions open with the same two words. */
+    static_assert(offsetof(EDTGroupPosDefault, value1) == offsetof(MyEDTNamePos, horizontal) &&
+                      offsetof(EDTGroupPosDefault, value2) == offsetof(MyEDTNamePos, vertical),
+                  "default position words");
     void DefaultPosition(uint32_t tag, int16_t out[2]) const
     {
         const std::optional<Bytes> d = LoadRecord(m_doc, tag, {0}, kV0C);
-        out[0] = d ? Get16(*d, 0) : 0;
-        out[1] = d ? Get16(*d, 2) : 0;
+        out[0] = d ? NTV_HOST_GET(*d, MyEDTNamePos, horizontal) : 0;
+        out[1] = d ? NTV_HOST_GET(*d, MyEDTNamePos, vertical) : 0;
     }
 
     void Named(const std::string &raw, CachedName &out) const
@@ -229,17 +232,18 @@ private:
         const std::optional<Bytes> sc = LoadRecord(m_doc, TAG_STAFF_AT_MEASURE, {staff, measure, 0, 0}, kV09);
         if (!sc)
             return;
-        Named(BlockText(m_doc, Get16(*sc, full ? 30 : 32)), out);
-        const bool oldLayout = m_doc.HostVersion() < NTV_VERSION_0800;
-        const size_t link = oldLayout ? (full ? 46 : 50) : (full ? 82 : 86);
-        const uint16_t low = static_cast<uint16_t>(Get16(*sc, link));
-        const int16_t cmper = Get16(*sc, link + 2);
+        const uint16_t block = full ? NTV_HOST_GET(*sc, EDTStaffSpec2003, fullName)
+                                    : NTV_HOST_GET(*sc, EDTStaffSpec2003, abbrevName);
+        Named(BlockText(m_doc, static_cast<int16_t>(block)), out);
+        const NtvHostNameLink link = NtvHostStaffNameLink(m_doc.HostVersion() < NTV_VERSION_0800, full);
+        const uint16_t low = NtvHostBytes::Get<uint16_t>(*sc, link.tag);
+        const int16_t cmper = NtvHostBytes::Get<int16_t>(*sc, link.cmper);
         const uint32_t tag = low != 0 ? (0x6F740000u | low) : (full ? TAG_STAFF_FULL_POS : TAG_STAFF_ABBREV_POS);
         const std::optional<Bytes> pos = LoadRecord(m_doc, tag, {cmper != 0 ? cmper : staff, 0}, kV0C);
         if (pos && pos->size() >= sizeof(MyEDTNamePos) &&
-            (static_cast<uint16_t>(Get16(*pos, 10)) & NAMEPOS_FLAG_OWN)) {
-            out.position[0] = Get16(*pos, 0);
-            out.position[1] = Get16(*pos, 2);
+            (NTV_HOST_GET(*pos, MyEDTNamePos, flags) & NAMEPOS_FLAG_OWN)) {
+            out.position[0] = NTV_HOST_GET(*pos, MyEDTNamePos, horizontal);
+            out.position[1] = NTV_HOST_GET(*pos, MyEDTNamePos, vertical);
         }
     }
 

@@ -3,15 +3,9 @@
  * serves over them, the derived staff-at-a-measure record, measures, systems, staff
  * lists, fonts and the selection.
  *
- * Records are kept per tag in an ordered map keyed by the key words in the host's
- * order (first word unsigned, later words signed), which serves Next, Previous and
- * every walk over a range of keys, and in a hash index beside it, which serves the
- * exact-key calls (Load, Save over a record, Delete, journalling) in constant time.
+ * The records live in an NtvHostRecordStore; every change of a record (record calls,
+ * raw access, cancel, undo and redo) goes through it, which keeps its indexes in step.
  * So an edit costs in proportion to the records it touches, in any size of document.
- * The staff-list entries (SOIu) also keep a slot index, (list, staff) to the entries
- * that hold the staff, which answers InstToSlot without walking the list; every change
- * of an entry (record calls, raw access, cancel, undo and redo) goes through the same
- * store, which keeps the index in step.
  *
  * Two kinds of access:
  *  - the record calls (Load, Save, Create, Next, Previous, Delete) behave as the FX_
@@ -28,9 +22,9 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "host/NtvHostRecordStore.h"
 #include "sdk/NtvRegion.h"
 
 class NtvHostJournal;
@@ -138,43 +132,9 @@ public:
 
 private:
     bool m_refuseCreateOver = false;
-    using TagMap = std::map<uint64_t, Bytes>;
 
-    /* The records of one tag: ordered, and indexed by their order value. The index
-     * holds an iterator to every node of the ordered map (nodes never move). Records
-     * change only through Put, Assign and Erase, so the slot index of a staff-list
-     * store follows every change. */
-    struct TagStore {
-        TagMap ordered;
-        std::unordered_map<uint64_t, TagMap::iterator> index;
-        /* Staff-list entries only (slotIndexed): (list, staff) to the incis, ascending,
-         * of the entries at inci 0 and above that hold the staff. */
-        bool slotIndexed = false;
-        std::unordered_map<uint32_t, std::vector<int16_t>> slots;
-        /* The record a walk (FX_NextEData) reached last, so that its next step is one step
-         * of the map; forgotten whenever a record is erased. */
-        mutable TagMap::const_iterator walked;
-        mutable bool hasWalked = false;
-
-        const Bytes *Find(uint64_t order) const;
-        /* Replaces the record's bytes, or adds the record. */
-        void Put(uint64_t order, Bytes data);
-        /* Writes size bytes over the record at order, which exists, in its own buffer. */
-        void Assign(uint64_t order, const uint8_t *data, size_t size);
-        bool Erase(uint64_t order);
-        /* The lowest inci of the list whose entry holds the staff; -1 when none does. */
-        int16_t FirstInciOf(int16_t list, int16_t staff) const;
-
-    private:
-        void Unslot(uint64_t order, const Bytes &entry);
-        void Slot(uint64_t order, const Bytes &entry);
-    };
-
-    /* The ordered records of a tag; null when the tag has none stored. */
-    const TagMap *Records(uint32_t tag) const;
-    TagStore &RecordsForWrite(uint32_t tag);
     /* The stored record at exactly these keys; null when absent. */
-    const Bytes *Stored(uint32_t tag, uint64_t order) const;
+    const Bytes *Stored(uint32_t tag, uint64_t order) const { return m_store.Find(tag, order); }
     /* Journals the record's before-image, then writes or removes it. */
     void Put(uint32_t tag, uint64_t order, Bytes data);
     void Erase(uint32_t tag, uint64_t order);
@@ -193,6 +153,16 @@ private:
     bool ReachesStore(uint32_t tag, int32_t version) const;
     int32_t Find(uint32_t tag, const int16_t *keys, void *buffer, int32_t size, int32_t version, bool next) const;
     int32_t Write(uint32_t tag, int16_t *keys, const void *buffer, int32_t size, int32_t version, bool create);
+    /* The keys a written record gets, in words (the tag's shape): a key of -1 asks for a
+     * new one, picked by the helper below that the keys select. replace is set when a
+     * Create names fully given keys. false when the call is refused (no key left). */
+    bool PickKeys(uint32_t tag, bool create, int16_t *words, bool &replace) const;
+    /* A new first key: one above the tag's largest, the later words 0. */
+    bool PickNumber(uint32_t tag, int16_t *words) const;
+    /* A group (SG) of list words[0]: the next group number of that list, inci 0. */
+    bool PickGroupNumber(uint32_t tag, int16_t *words) const;
+    /* An inci after the last inci of the same higher keys (0 when there is none). */
+    bool PickInci(uint32_t tag, int16_t *words) const;
     /* The bytes the call sees for a stored record (converted for views). */
     Bytes Serve(uint32_t tag, int32_t version, const Bytes &stored) const;
     /* The stored bytes after writing the call's bytes over what is stored (or nothing). */
@@ -201,7 +171,7 @@ private:
     int32_t m_id;
     uint32_t m_hostVersion;
     int16_t m_measuresPerSystem = 4;
-    std::unordered_map<uint32_t, TagStore> m_records;
+    NtvHostRecordStore m_store;
     std::map<int16_t, std::string> m_fonts;
     std::optional<NtvHostRegion> m_selection;
     NtvHostJournal *m_journal = nullptr;

@@ -2,6 +2,7 @@
  * The exported FX_ functions of the host stand-in. Each one counts its call, answers
  * its failure value (0, or nothing) when the call is one a test made fail, and
  * forwards to NtvHost and the current document. Nothing is thrown across them.
+ * Beside them, NtvHostHidesFunction answers which names the host hides from the module.
  */
 #include <algorithm>
 #include <cstring>
@@ -264,9 +265,11 @@ NTV_EXTERN_C NTV_EXPORT int32_t NTV_CALL FX_GetCurrentWindowInfo(void *block, in
 #undef NTV_HOST_BEGIN_RECORD
 #undef NTV_HOST_BEGIN
 
-/* Defined beside the export NtvHostHidesFunction (whose name the sdk also gives its
- * pointer type, so the two cannot meet in one translation unit). */
-void *NtvHostHidesFunctionAddress();
+/* The module's resolver treats a name for which this answers nonzero as missing. */
+NTV_EXTERN_C NTV_EXPORT int32_t NTV_CALL NtvHostHidesFunction(const char *name)
+{
+    return name && NtvHost::Get().IsHidden(name) ? 1 : 0;
+}
 
 namespace {
 
@@ -287,11 +290,9 @@ void *NtvHostLookup(const char *name)
     if (!name || NtvHost::Get().IsHidden(name))
         return nullptr;
     if (std::strcmp(name, NTV_HOST_HIDES_FUNCTION_NAME) == 0)
-        return NtvHostHidesFunctionAddress();
+        return reinterpret_cast<void *>(&NtvHostHidesFunction);
     for (const Export &e : kExports)
         if (std::strcmp(e.name, name) == 0)
             return e.address;
     return nullptr;
 }
-
-bool NtvHostIsHiddenName(const char *name) { return name && NtvHost::Get().IsHidden(name); }

@@ -146,7 +146,7 @@ NTV_FX_FUNCTIONS(NTV_FX_POINTER_TYPE)
  * resolver treats a name for which it answers nonzero as missing. The host stand-in
  * uses it to hide functions from the module (a test facility; real hosts lack it).
  */
-typedef int32_t(NTV_CALL *NtvHostHidesFunction)(const char *name);
+typedef int32_t(NTV_CALL *NtvHostHidesProc)(const char *name);
 #define NTV_HOST_HIDES_FUNCTION_NAME "NtvHostHidesFunction"
 
 #endif

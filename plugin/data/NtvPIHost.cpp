@@ -50,7 +50,7 @@ void *Resolve(const char *name)
         g_hides.function = resolve(NTV_HOST_HIDES_FUNCTION_NAME);
         g_hides.resolved = true;
     }
-    if (g_hides.function && reinterpret_cast<NtvHostHidesFunction>(g_hides.function)(name))
+    if (g_hides.function && reinterpret_cast<NtvHostHidesProc>(g_hides.function)(name))
         return nullptr;
     return resolve(name);
 }

@@ -147,7 +147,7 @@ TEST_F(HostFaults, AHiddenFunctionCannotBeLookedUp)
     NtvHost &host = NtvHost::Get();
     EXPECT_EQ(NtvHostLookup("FX_LoadEData"), reinterpret_cast<void *>(&FX_LoadEData));
     EXPECT_EQ(NtvHostLookup("FX_NoSuchFunction"), nullptr);
-    auto hides = reinterpret_cast<NtvHostHidesFunction>(NtvHostLookup(NTV_HOST_HIDES_FUNCTION_NAME));
+    auto hides = reinterpret_cast<NtvHostHidesProc>(NtvHostLookup(NTV_HOST_HIDES_FUNCTION_NAME));
     ASSERT_NE(hides, nullptr);
     EXPECT_EQ(hides("FX_GetCurrentWindowInfo"), 0);
     host.HideFunction("FX_GetCurrentWindowInfo");

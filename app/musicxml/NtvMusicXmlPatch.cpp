@@ -108,15 +108,10 @@ public:
     size_t TagEnd(size_t from) const
     {
         for (size_t i = from; i < m_text.size(); ++i) {
-            const char c = m_text[i];
-            if (c == '"' || c == '\'') {
-                const size_t close = m_text.find(c, i + 1);
-                if (close == kNone)
-                    break;
-                i = close;
-            } else if (c == '>') {
+            if ((i = PastQuoted(i)) == kNone)
+                break;
+            if (m_text[i] == '>')
                 return i + 1;
-            }
         }
         Refuse(Place(from) + ": the document ends inside a start tag");
     }
@@ -133,6 +128,14 @@ public:
 
 private:
     bool At(size_t at, const char *s) const { return m_text.compare(at, std::strlen(s), s) == 0; }
+
+    /* At a quote that opens an attribute value, the offset of the quote that closes it
+     * (kNone when the document ends first); any other offset as it is. */
+    size_t PastQuoted(size_t at) const
+    {
+        const char c = m_text[at];
+        return c == '"' || c == '\'' ? m_text.find(c, at + 1) : at;
+    }
 
     size_t Past(size_t from, const char *close) const
     {
@@ -155,13 +158,10 @@ private:
     {
         int brackets = 0;
         for (size_t i = from; i < m_text.size(); ++i) {
+            if ((i = PastQuoted(i)) == kNone)
+                break;
             const char c = m_text[i];
-            if (c == '"' || c == '\'') {
-                const size_t close = m_text.find(c, i + 1);
-                if (close == kNone)
-                    break;
-                i = close;
-            } else if (At(i, "<!--")) {
+            if (At(i, "<!--")) {
                 i = Past(i + 4, "-->") - 1;
             } else if (c == '[') {
                 ++brackets;

@@ -69,17 +69,6 @@ std::string ReadEntry(zip_t *zip, zip_uint64_t index, const std::string &where)
     return bytes;
 }
 
-bool EndsWith(const std::string &s, const char *suffix)
-{
-    const size_t n = std::strlen(suffix);
-    if (s.size() < n)
-        return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i])
-            return false;
-    return true;
-}
-
 /* The score inside a zip container: the first MusicXML root file that
  * META-INF/container.xml names, or, without a container file, the one XML file outside
  * META-INF. name becomes "FILE/ENTRY" for later messages. */
@@ -127,7 +116,7 @@ std::string Unzip(const std::string &bytes, std::string &name)
             if (!entryName)
                 continue;
             const std::string candidate = entryName;
-            if (candidate.rfind("META-INF/", 0) == 0 || !(EndsWith(candidate, ".musicxml") || EndsWith(candidate, ".xml")))
+            if (candidate.rfind("META-INF/", 0) == 0 || !(NtvMusicXmlText::EndsWith(candidate, ".musicxml") || NtvMusicXmlText::EndsWith(candidate, ".xml")))
                 continue;
             // Without a container file nothing says which of two scores is meant.
             if (!entry.empty())

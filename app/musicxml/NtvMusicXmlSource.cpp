@@ -17,6 +17,7 @@
 #include "app/musicxml/NtvMusicXmlPatch.h"
 #include "app/musicxml/NtvMusicXmlReader.h"
 #include "app/musicxml/NtvMusicXmlWriter.h"
+#include "app/musicxml/NtvMusicXmlText.h"
 #include "host/NtvDrawing.h"
 #include "host/NtvHost.h"
 #include "host/NtvHostBytes.h"
@@ -29,17 +30,6 @@ constexpr const char *kSourceKey = "musicxmlSource";
 constexpr const char *kMimeType = "application/vnd.recordare.musicxml";
 
 [[noreturn]] void Refuse(const std::string &message) { throw NtvAppError(message, 2); }
-
-bool EndsWith(const std::string &s, const char *suffix)
-{
-    const size_t n = std::strlen(suffix);
-    if (s.size() < n)
-        return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i])
-            return false;
-    return true;
-}
 
 bool IsZip(const std::string &bytes)
 {
@@ -436,12 +426,12 @@ void NtvMusicXmlSource::Stage(NtvOutputFiles &files, const std::string &path, Nt
                               const NtvHostDocument &doc, const NtvMusicXmlSource *source,
                               const std::string &scoreName, bool musicxml)
 {
-    const bool container = EndsWith(path, ".mxl");
+    const bool container = NtvMusicXmlText::EndsWith(path, ".mxl");
     // A pick's own saved score (whatever its kind) may replace the file the run read,
     // since it holds the whole score; --musicxml and export may not.
     const auto over = musicxml ? NtvOutputFiles::OverInput::Refuse : NtvOutputFiles::OverInput::Replace;
     const std::string what = musicxml ? "MusicXML" : "score";
-    if (!container && !musicxml && !EndsWith(path, ".musicxml") && !EndsWith(path, ".xml")) {
+    if (!container && !musicxml && !NtvMusicXmlText::EndsWith(path, ".musicxml") && !NtvMusicXmlText::EndsWith(path, ".xml")) {
         if (source)
             files.Add(path, source->WithSource(NtvScoreFile::SaveText(host)), what, over);
         else

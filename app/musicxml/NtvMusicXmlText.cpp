@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/NtvCodePage.h"
 
@@ -215,4 +216,15 @@ std::string NtvMusicXmlText::Plain(const std::vector<NtvMusicXmlRun> &runs)
     for (const NtvMusicXmlRun &run : runs)
         plain += run.accidental == "flat" ? kFlat : run.accidental == "sharp" ? kSharp : run.text;
     return plain;
+}
+
+bool NtvMusicXmlText::EndsWith(const std::string &name, const char *suffix)
+{
+    const size_t n = std::strlen(suffix);
+    if (name.size() < n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(name[name.size() - n + i])) != suffix[i])
+            return false;
+    return true;
 }

@@ -38,6 +38,10 @@ public:
 
     /* The text of the runs with the signs as "♭" and "♯". */
     static std::string Plain(const std::vector<NtvMusicXmlRun> &runs);
+
+    /* Whether name ends in suffix (lower case), letters compared without case: a file
+     * name's extension, ".mxl" or ".MXL". */
+    static bool EndsWith(const std::string &name, const char *suffix);
 };
 
 #endif

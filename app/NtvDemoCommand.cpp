@@ -48,13 +48,13 @@ int NtvDemoCommand::Run(NtvAppArgs &args)
     std::string error;
     std::vector<int32_t> opened;
     if (!NtvScoreFile::LoadText(host, NtvDemoScore::Text(), NtvDemoScore::Name(), options.hostVersion, error, &opened))
-        throw NtvAppError(error, NtvAppError::kCannotHere);
+        throw NtvAppError(error, NtvExitStatus::kCannotHere);
     NtvHostDocument &document = *host.Document(opened.front());
     const bool pageViewOfScore = host.PageView() && host.PartId() <= 0;
 
     const std::vector<NtvDrawnSystem> before = NtvDrawing::Systems(document, pageViewOfScore);
     if (before.size() < 2)
-        throw NtvAppError(std::string(NtvDemoScore::Name()) + " has fewer than two systems", NtvAppError::kCannotHere);
+        throw NtvAppError(std::string(NtvDemoScore::Name()) + " has fewer than two systems", NtvExitStatus::kCannotHere);
     const size_t middle = before.size() / 2;
     const NtvDrawnSystem &target = before[middle];
 
@@ -91,5 +91,5 @@ int NtvDemoCommand::Run(NtvAppArgs &args)
     outputs.Commit();
     std::printf("The picture is in %s (open it in a web browser).\n", svg.c_str());
     std::fflush(stdout);
-    return outcome.changed ? NtvAppError::kDone : NtvAppError::kChangedNothing;
+    return outcome.changed ? NtvExitStatus::kDone : NtvExitStatus::kChangedNothing;
 }

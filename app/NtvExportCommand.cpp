@@ -26,7 +26,7 @@ int NtvExportCommand::Run(NtvAppArgs &args)
             NtvAppArgs::Unknown("export", word);
     }
     if (score.empty())
-        throw NtvAppError("export needs a score file: notavia export SCORE [--host-version V] [--musicxml FILE]", 2);
+        throw NtvAppError("export needs a score file: notavia export SCORE [--host-version V] [--musicxml FILE]", NtvExitStatus::kBadInput);
     NtvHost &host = NtvHost::Get();
     std::optional<NtvMusicXmlSource> source;
     const NtvHostDocument &document = NtvMusicXmlSource::Open(host, score, hostVersion, source);
@@ -38,11 +38,11 @@ int NtvExportCommand::Run(NtvAppArgs &args)
             NtvMusicXmlSource::Export(host, document, score, std::cout);
         }
         std::cout.flush();
-        return 0;
+        return NtvExitStatus::kDone;
     }
     NtvOutputFiles files;
     files.Input(score, "score");
     NtvMusicXmlSource::Stage(files, musicxml, host, document, source ? &*source : nullptr, score, true);
     files.Commit();
-    return 0;
+    return NtvExitStatus::kDone;
 }

@@ -33,7 +33,7 @@ int NtvImportCommand::Run(NtvAppArgs &args)
             NtvAppArgs::Unknown("import", word);
     }
     if (input.empty())
-        throw NtvAppError("import needs a MusicXML file: notavia import SCORE.musicxml|SCORE.mxl [--out FILE]", 2);
+        throw NtvAppError("import needs a MusicXML file: notavia import SCORE.musicxml|SCORE.mxl [--out FILE]", NtvExitStatus::kBadInput);
 
     NtvProgress progress("import");
     progress.Stage("reading " + input);
@@ -45,14 +45,14 @@ int NtvImportCommand::Run(NtvAppArgs &args)
     // The score must open in the host before it is written.
     std::string error;
     if (!NtvScoreFile::LoadText(NtvHost::Get(), text, input, NTV_HOST_DEFAULT_VERSION, error))
-        throw NtvAppError(input + ": the host cannot open the score read from it: " + error, 2);
+        throw NtvAppError(input + ": the host cannot open the score read from it: " + error, NtvExitStatus::kBadInput);
 
     progress.Clear();
     for (const std::string &warning : score.m_warnings)
         std::fprintf(stderr, "notavia: warning: %s\n", warning.c_str());
     if (out.empty()) {
         std::fputs(text.c_str(), stdout);
-        return 0;
+        return NtvExitStatus::kDone;
     }
     progress.Stage("writing " + out);
     NtvOutputFiles files;
@@ -67,5 +67,5 @@ int NtvImportCommand::Run(NtvAppArgs &args)
     progress.Clear();
     NtvOutputFiles::CheckStandardOutput();
     files.Commit();
-    return 0;
+    return NtvExitStatus::kDone;
 }

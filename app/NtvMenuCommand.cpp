@@ -62,11 +62,11 @@ int NtvMenuCommand::Run(NtvAppArgs &args) {
     NtvHost &host = NtvHost::Get();
     std::string error;
     if (!NtvScoreFile::LoadText(host, kBuiltInScore, "built-in score", hostVersion, error)) {
-        throw NtvAppError(error, NtvAppError::kCannotHere);
+        throw NtvAppError(error, NtvExitStatus::kCannotHere);
     }
     NtvHostDocument *document = host.CurrentDocument();
     if (!document) {
-        throw NtvAppError("the built-in score opened no document", NtvAppError::kCannotHere);
+        throw NtvAppError("the built-in score opened no document", NtvExitStatus::kCannotHere);
     }
     if (selection) {
         document->SetSelection(selection->ToRegion(document->MeasureCount(),
@@ -81,7 +81,7 @@ int NtvMenuCommand::Run(NtvAppArgs &args) {
     const uint32_t answered = module.Version(hostVersion);
     uint32_t flags = 0;
     if (!module.Init(host.FrameWindow(), &flags)) {
-        throw NtvAppError("the module's NotaviaExtensionInit answered 0", NtvAppError::kCannotHere);
+        throw NtvAppError("the module's NotaviaExtensionInit answered 0", NtvExitStatus::kCannotHere);
     }
     const std::vector<NtvPickMenuItem> entries = NtvPick::ListMenu(module, host);
     module.Terminate(0);
@@ -122,5 +122,5 @@ int NtvMenuCommand::Run(NtvAppArgs &args) {
     }
     NtvOutputFiles::CheckStandardOutput();
     outputs.Commit();
-    return 0;
+    return NtvExitStatus::kDone;
 }

@@ -24,7 +24,7 @@ int NtvRenderCommand::Run(NtvAppArgs &args)
             NtvAppArgs::Unknown("render", word);
     }
     if (score.empty())
-        throw NtvAppError("render needs a score file: notavia render SCORE [--host-version V] [--svg FILE]", 2);
+        throw NtvAppError("render needs a score file: notavia render SCORE [--host-version V] [--svg FILE]", NtvExitStatus::kBadInput);
     NtvHost &host = NtvHost::Get();
     const NtvHostDocument &document = NtvRunCommand::OpenScore(host, score, hostVersion);
     const bool pageViewOfScore = host.PageView() && host.PartId() <= 0;
@@ -41,5 +41,5 @@ int NtvRenderCommand::Run(NtvAppArgs &args)
     // The picture is put in place only when the listing reached standard output.
     NtvOutputFiles::CheckStandardOutput();
     outputs.Commit();
-    return 0;
+    return NtvExitStatus::kDone;
 }

@@ -42,10 +42,10 @@ NtvHostDocument &NtvRunCommand::OpenScore(NtvHost &host, const std::string &path
 #else
     std::string error;
     if (!NtvScoreFile::Load(host, path, hostVersion, error))
-        throw NtvAppError(error, NtvAppError::kBadInput);
+        throw NtvAppError(error, NtvExitStatus::kBadInput);
     NtvHostDocument *document = host.Document(host.NextDocument(0));
     if (!document)
-        throw NtvAppError(path + ": opened no document", NtvAppError::kBadInput);
+        throw NtvAppError(path + ": opened no document", NtvExitStatus::kBadInput);
     return *document;
 #endif
 }
@@ -58,18 +58,18 @@ NtvHostRegion NtvRunCommand::Selection(const NtvHostDocument &document, const st
     if (selection.EndMeasure() > measures)
         throw NtvAppError(where + "measure " + std::to_string(selection.EndMeasure()) + " lies outside the score (" +
                               std::to_string(measures) + " measures)",
-                          2);
+                          NtvExitStatus::kBadInput);
     const struct {
         int16_t list, slot;
     } ends[2] = {{selection.List(), selection.StartSlot()}, {selection.EndList(), selection.EndSlot()}};
     for (const auto &end : ends) {
         const size_t slots = document.StaffList(end.list).size();
         if (slots == 0)
-            throw NtvAppError(where + "staff list " + std::to_string(end.list) + " has no staves", 2);
+            throw NtvAppError(where + "staff list " + std::to_string(end.list) + " has no staves", NtvExitStatus::kBadInput);
         if (end.slot > 0 && static_cast<size_t>(end.slot) > slots)
             throw NtvAppError(where + "slot " + std::to_string(end.slot) + " lies outside staff list " +
                                   std::to_string(end.list) + " (" + std::to_string(slots) + " slots)",
-                              2);
+                              NtvExitStatus::kBadInput);
     }
     return selection.ToRegion(measures, static_cast<int16_t>(document.StaffList(selection.EndList()).size()));
 }
@@ -99,7 +99,7 @@ int NtvRunCommand::Run(NtvAppArgs &args)
             else if (a == "close")
                 options.answer = NtvPickOptions::Answer::Close;
             else
-                throw NtvAppError("--answer " + Quoted(a) + ": expected yes, no or close", 2);
+                throw NtvAppError("--answer " + Quoted(a) + ": expected yes, no or close", NtvExitStatus::kBadInput);
         } else if (word == "--dont-show-again") {
             options.dontShowAgain = true;
         } else if (word == "--shift") {
@@ -115,13 +115,13 @@ int NtvRunCommand::Run(NtvAppArgs &args)
         } else if (word == "--render") {
             render = args.Value(word);
             if (render != "text" && render != "svg")
-                throw NtvAppError("--render " + Quoted(render) + ": expected text or svg", 2);
+                throw NtvAppError("--render " + Quoted(render) + ": expected text or svg", NtvExitStatus::kBadInput);
         } else if (word == "--svg") {
             svg = args.Path(word);
         } else if (word == "--musicxml") {
             musicxml = args.Path(word);
 #ifndef NTV_WITH_MUSICXML
-            throw NtvAppError("--musicxml: this build of notavia has no MusicXML export", 2);
+            throw NtvAppError("--musicxml: this build of notavia has no MusicXML export", NtvExitStatus::kBadInput);
 #endif
         } else if (word == "--trace") {
             options.trace = true;
@@ -129,7 +129,7 @@ int NtvRunCommand::Run(NtvAppArgs &args)
             const std::string fault = args.Value(word);
             const size_t colon = fault.rfind(':');
             if (colon == std::string::npos || colon == 0)
-                throw NtvAppError("--fault " + Quoted(fault) + ": expected FUNCTION:K", 2);
+                throw NtvAppError("--fault " + Quoted(fault) + ": expected FUNCTION:K", NtvExitStatus::kBadInput);
             options.faults.emplace_back(fault.substr(0, colon),
                                         NtvAppArgs::ParseInt(word, fault.substr(colon + 1), 1, INT32_MAX));
         } else if (word == "--missing") {
@@ -141,7 +141,7 @@ int NtvRunCommand::Run(NtvAppArgs &args)
         }
     }
     if (score.empty())
-        throw NtvAppError("run needs a score file: notavia run SCORE [options] (notavia help run)", 2);
+        throw NtvAppError("run needs a score file: notavia run SCORE [options] (notavia help run)", NtvExitStatus::kBadInput);
     NtvPick::CheckOptions(options);
 
     NtvProgress progress("run");
@@ -212,5 +212,5 @@ int NtvRunCommand::Run(NtvAppArgs &args)
     NtvOutputFiles::CheckStandardOutput();
     outputs.Commit();
     progress.Clear();
-    return series.Changed() ? NtvAppError::kDone : NtvAppError::kChangedNothing;
+    return series.Changed() ? NtvExitStatus::kDone : NtvExitStatus::kChangedNothing;
 }

@@ -59,10 +59,10 @@ int PrintHelp(const std::string &command) {
     const std::string page = command.empty() ? NtvHelp::Overview() : NtvHelp::Command(command);
     if (page.empty()) {
         std::fprintf(stderr, "notavia: help: no command \"%s\" (notavia --help lists them)\n", command.c_str());
-        return NtvAppError::kBadInput;
+        return NtvExitStatus::kBadInput;
     }
     std::fputs(page.c_str(), stdout);
-    return NtvAppError::kDone;
+    return NtvExitStatus::kDone;
 }
 
 } // namespace
@@ -81,7 +81,7 @@ int main(int argc, char **argv) {
     const NtvConsoleText console;
     if (argc < 2) {
         std::fputs(NtvHelp::Overview().c_str(), stderr);
-        return NtvAppError::kBadInput;
+        return NtvExitStatus::kBadInput;
     }
     const std::string first = argv[1];
     if (first == "--help" || first == "-h") {
@@ -89,7 +89,7 @@ int main(int argc, char **argv) {
     }
     if (first == "--version") {
         std::printf("%s\n", NtvHelp::Version().c_str());
-        return CheckedStatus(NtvAppError::kDone);
+        return CheckedStatus(NtvExitStatus::kDone);
     }
     if (first == "help") {
         return CheckedStatus(PrintHelp(argc > 2 ? argv[2] : ""));
@@ -98,9 +98,9 @@ int main(int argc, char **argv) {
         if (first != command.name) {
             continue;
         }
-        int status = NtvAppError::kCannotHere;
+        int status = NtvExitStatus::kCannotHere;
         try {
-            NtvAppArgs args(argc, argv, 2);
+            NtvAppArgs args(argc, argv, NtvExitStatus::kBadInput);
             if (args.AsksForHelp()) {
                 return CheckedStatus(PrintHelp(command.name));
             }
@@ -121,5 +121,5 @@ int main(int argc, char **argv) {
         return status;
     }
     std::fprintf(stderr, "notavia: unknown command \"%s\" (notavia --help lists the commands)\n", argv[1]);
-    return NtvAppError::kBadInput;
+    return NtvExitStatus::kBadInput;
 }

@@ -28,7 +28,7 @@ namespace {
 constexpr const char *kSourceKey = "musicxmlSource";
 constexpr const char *kMimeType = "application/vnd.recordare.musicxml";
 
-[[noreturn]] void Refuse(const std::string &message) { throw NtvAppError(message, 2); }
+[[noreturn]] void Refuse(const std::string &message) { throw NtvAppError(message, NtvExitStatus::kBadInput); }
 
 bool EndsWith(const std::string &s, const char *suffix)
 {

@@ -10,16 +10,16 @@
 #include "app/NtvAppArgs.h"
 #include "app/NtvAppError.h"
 #include "app/NtvConsoleText.h"
-#include "app/NtvDemoCommand.h"
+#include "app/commands/NtvDemoCommand.h"
 #ifdef NTV_WITH_MUSICXML
-#include "app/NtvExportCommand.h"
-#include "app/NtvImportCommand.h"
+#include "app/commands/NtvExportCommand.h"
+#include "app/commands/NtvImportCommand.h"
 #endif
 #include "app/NtvHelp.h"
-#include "app/NtvMenuCommand.h"
+#include "app/commands/NtvMenuCommand.h"
 #include "app/NtvOutputFiles.h"
-#include "app/NtvRenderCommand.h"
-#include "app/NtvRunCommand.h"
+#include "app/commands/NtvRenderCommand.h"
+#include "app/commands/NtvRunCommand.h"
 #include "host/NtvFileNames.h"
 #include "host/NtvHost.h"
 

@@ -1,4 +1,4 @@
-#include "app/NtvExportCommand.h"
+#include "app/commands/NtvExportCommand.h"
 
 #include <cstdio>
 #include <iostream>

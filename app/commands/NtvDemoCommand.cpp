@@ -1,4 +1,4 @@
-#include "app/NtvDemoCommand.h"
+#include "app/commands/NtvDemoCommand.h"
 
 #include <cstdio>
 #include <sys/stat.h>

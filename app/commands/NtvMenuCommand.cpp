@@ -1,4 +1,4 @@
-#include "app/NtvMenuCommand.h"
+#include "app/commands/NtvMenuCommand.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "app/NtvRunCommand.h"
+#include "app/commands/NtvRunCommand.h"
 
 #include <cstdio>
 #include <iostream>

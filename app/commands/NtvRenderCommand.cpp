@@ -1,10 +1,10 @@
-#include "app/NtvRenderCommand.h"
+#include "app/commands/NtvRenderCommand.h"
 
 #include <iostream>
 
 #include "app/NtvAppError.h"
 #include "app/NtvOutputFiles.h"
-#include "app/NtvRunCommand.h"
+#include "app/commands/NtvRunCommand.h"
 #include "host/NtvDrawing.h"
 #include "host/NtvHost.h"
 

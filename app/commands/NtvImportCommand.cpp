@@ -1,4 +1,4 @@
-#include "app/NtvImportCommand.h"
+#include "app/commands/NtvImportCommand.h"
 
 #include <cstdio>
 

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include "app/NtvAppError.h"
+#include "app/NtvAppOptions.h"
 #include "app/NtvDemoScore.h"
 #include "app/NtvOutputFiles.h"
 #include "app/NtvPick.h"
 #include "app/NtvReport.h"
+#include "app/commands/NtvCommandSteps.h"
 #include "host/NtvDrawing.h"
 #include "host/NtvHost.h"
 #include "host/NtvScoreFile.h"
@@ -32,15 +34,7 @@ int NtvDemoCommand::Run(NtvAppArgs &args)
     NtvPickOptions options;
     options.answer = NtvPickOptions::Answer::Close; /* the pick asks nothing; never wait */
     std::string svg;
-    while (!args.Done()) {
-        const std::string word = args.Take();
-        if (word == "--host-version")
-            options.hostVersion = NtvAppArgs::ParseVersion(word, args.Value(word));
-        else if (word == "--svg")
-            svg = args.Path(word);
-        else
-            NtvAppArgs::Unknown("demo", word);
-    }
+    NtvAppOptions("demo").HostVersion(options.hostVersion).Path("--svg", svg).Read(args);
     if (svg.empty())
         svg = IsDirectory("build") ? "build/notavia-demo.svg" : "notavia-demo.svg";
 
@@ -50,7 +44,7 @@ int NtvDemoCommand::Run(NtvAppArgs &args)
     if (!NtvScoreFile::LoadText(host, NtvDemoScore::Text(), NtvDemoScore::Name(), options.hostVersion, error, &opened))
         throw NtvAppError(error, NtvExitStatus::kCannotHere);
     NtvHostDocument &document = *host.Document(opened.front());
-    const bool pageViewOfScore = host.PageView() && host.PartId() <= 0;
+    const bool pageViewOfScore = NtvCommandSteps::PageViewOfScore(host);
 
     const std::vector<NtvDrawnSystem> before = NtvDrawing::Systems(document, pageViewOfScore);
     if (before.size() < 2)

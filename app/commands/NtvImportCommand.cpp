@@ -3,9 +3,10 @@
 #include <cstdio>
 
 #include "app/NtvAppError.h"
-#include "app/musicxml/NtvMusicXmlSource.h"
+#include "app/NtvAppOptions.h"
 #include "app/NtvOutputFiles.h"
 #include "app/NtvProgress.h"
+#include "app/musicxml/NtvMusicXmlSource.h"
 #include "host/NtvHost.h"
 #include "host/NtvScoreFile.h"
 #include "sdk/NtvVersion.h"
@@ -23,17 +24,10 @@ std::string Counted(size_t count, const std::string &noun)
 int NtvImportCommand::Run(NtvAppArgs &args)
 {
     std::string input, out;
-    while (!args.Done()) {
-        const std::string word = args.Take();
-        if (word == "--out")
-            out = args.Path(word);
-        else if (word.rfind("--", 0) != 0 && input.empty())
-            input = word;
-        else
-            NtvAppArgs::Unknown("import", word);
-    }
-    if (input.empty())
-        throw NtvAppError("import needs a MusicXML file: notavia import SCORE.musicxml|SCORE.mxl [--out FILE]", NtvExitStatus::kBadInput);
+    NtvAppOptions("import")
+        .Path("--out", out)
+        .Operand(input, "import needs a MusicXML file: notavia import SCORE.musicxml|SCORE.mxl [--out FILE]")
+        .Read(args);
 
     NtvProgress progress("import");
     progress.Stage("reading " + input);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/NtvAppError.h"
+#include "app/NtvAppOptions.h"
 #include "app/NtvModuleLoader.h"
 #include "app/NtvOutputFiles.h"
 #include "app/NtvPick.h"
@@ -37,26 +38,17 @@ std::string Hex(uint32_t value) {
 
 int NtvMenuCommand::Run(NtvAppArgs &args) {
     uint32_t hostVersion = NTV_HOST_DEFAULT_VERSION;
-    std::string registry, select, report;
-    bool hasSelect = false;
-    while (!args.Done()) {
-        std::string word = args.Take();
-        if (word == "--host-version") {
-            hostVersion = NtvAppArgs::ParseVersion(word, args.Value(word));
-        } else if (word == "--registry") {
-            registry = args.Path(word);
-        } else if (word == "--select") {
-            select = args.Value(word);
-            hasSelect = true;
-        } else if (word == "--report") {
-            report = args.Path(word);
-        } else {
-            NtvAppArgs::Unknown("menu", word);
-        }
-    }
+    std::string registry, report;
+    std::optional<std::string> select;
+    NtvAppOptions("menu")
+        .HostVersion(hostVersion)
+        .Path("--registry", registry)
+        .Value("--select", select)
+        .Path("--report", report)
+        .Read(args);
     std::optional<NtvSelectionSpec> selection;
-    if (hasSelect) {
-        selection = NtvSelectionSpec::Parse(select);
+    if (select) {
+        selection = NtvSelectionSpec::Parse(*select);
     }
 
     NtvHost &host = NtvHost::Get();

@@ -1,5 +1,6 @@
 #include "app/musicxml/NtvMusicXmlSource.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "host/NtvHostBytes.h"
 #include "host/NtvInputFile.h"
 #include "host/NtvScoreFile.h"
+#include "sdk/NtvRecords.h"
 
 namespace {
 
@@ -211,7 +213,9 @@ std::string NewContainer(const std::string &xml, const std::string &name)
 std::string StaffName(const NtvHostDocument &doc, int16_t staff, bool full)
 {
     const std::optional<NtvHostDocument::Bytes> record = doc.StaffAtMeasure(staff, 1, 0);
-    return record ? doc.TextBlockText(NtvHostBytes::Get16(*record, full ? 30 : 32)) : std::string();
+    // Both staff layouts keep the two name blocks at the same offsets.
+    const size_t block = full ? offsetof(EDTStaffSpec2003, fullName) : offsetof(EDTStaffSpec2003, abbrevName);
+    return record ? doc.TextBlockText(NtvHostBytes::Get16(*record, block)) : std::string();
 }
 
 /* Whether a system draws the full names: every staff its full name (in either slot),

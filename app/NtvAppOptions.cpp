@@ -37,6 +37,12 @@ NtvAppOptions &NtvAppOptions::HostVersion(uint32_t &target)
     });
 }
 
+NtvAppOptions &NtvAppOptions::Score(std::string &path, uint32_t &hostVersion, const std::string &usage)
+{
+    HostVersion(hostVersion);
+    return Operand(path, m_command + " needs a score file: notavia " + m_command + " " + usage);
+}
+
 NtvAppOptions &NtvAppOptions::Operand(std::string &target, std::string whenMissing)
 {
     m_operand = &target;

@@ -16,9 +16,8 @@ int NtvExportCommand::Run(NtvAppArgs &args)
     uint32_t hostVersion = NTV_HOST_DEFAULT_VERSION;
     std::string score, musicxml;
     NtvAppOptions("export")
-        .HostVersion(hostVersion)
+        .Score(score, hostVersion, "SCORE [--host-version V] [--musicxml FILE]")
         .Path("--musicxml", musicxml)
-        .Operand(score, "export needs a score file: notavia export SCORE [--host-version V] [--musicxml FILE]")
         .Read(args);
     NtvHost &host = NtvHost::Get();
     std::optional<NtvMusicXmlSource> source;

@@ -12,9 +12,8 @@ int NtvRenderCommand::Run(NtvAppArgs &args)
     uint32_t hostVersion = NTV_HOST_DEFAULT_VERSION;
     std::string score, svg;
     NtvAppOptions("render")
-        .HostVersion(hostVersion)
+        .Score(score, hostVersion, "SCORE [--host-version V] [--svg FILE]")
         .Path("--svg", svg)
-        .Operand(score, "render needs a score file: notavia render SCORE [--host-version V] [--svg FILE]")
         .Read(args);
     NtvHost &host = NtvHost::Get();
     const NtvHostDocument &document = NtvCommandSteps::OpenScore(host, score, hostVersion);

@@ -1,5 +1,6 @@
 // A host document written as MusicXML: the time signatures and staff names it reads
 // from the host's records.
+#ifdef NTV_WITH_MUSICXML
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -57,3 +58,4 @@ TEST_F(NtvMusicXmlWriterTest, EachMeasureHasItsTimeSignatureAndThePartItsNames)
 }
 
 } // namespace
+#endif

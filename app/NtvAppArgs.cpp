@@ -13,7 +13,8 @@ NtvAppArgs::NtvAppArgs(int argc, char **argv, int first) {
 
 void NtvAppArgs::CheckNoValue() {
     if (m_hasPendingValue) {
-        throw NtvAppError(m_pendingOption + " takes no value: \"" + m_pendingOption + "=" + m_pendingValue + "\"", NtvExitStatus::kBadInput);
+        throw NtvAppError(m_pendingOption + " takes no value: \"" + m_pendingOption + "=" + m_pendingValue + "\"",
+                          NtvExitStatus::kBadInput);
     }
 }
 
@@ -68,13 +69,15 @@ uint32_t NtvAppArgs::ParseVersion(const std::string &option, const std::string &
     size_t pos = hex ? 2 : 0;
     uint64_t value = 0;
     if (pos >= text.size()) {
-        throw NtvAppError(option + " \"" + text + "\": not a number (write a version as 0x10000000)", NtvExitStatus::kBadInput);
+        throw NtvAppError(option + " \"" + text + "\": not a number (write a version as 0x10000000)",
+                          NtvExitStatus::kBadInput);
     }
     for (; pos < text.size(); ++pos) {
         unsigned char c = static_cast<unsigned char>(text[pos]);
         int digit = std::isdigit(c) ? c - '0' : (hex && std::isxdigit(c)) ? std::tolower(c) - 'a' + 10 : -1;
         if (digit < 0) {
-            throw NtvAppError(option + " \"" + text + "\": not a " + (hex ? "hex" : "decimal") + " number", NtvExitStatus::kBadInput);
+            throw NtvAppError(option + " \"" + text + "\": not a " + (hex ? "hex" : "decimal") + " number",
+                              NtvExitStatus::kBadInput);
         }
         value = value * (hex ? 16 : 10) + static_cast<uint64_t>(digit);
         if (value > 0xFFFFFFFFull) {

@@ -26,7 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 
 [[noreturn]] void Fail(const std::string &what, const std::string &path, const std::string &doing, int error) {
-    throw NtvAppError("cannot " + doing + " the " + what + " file " + path + ": " + std::strerror(error), NtvExitStatus::kBadInput);
+    throw NtvAppError("cannot " + doing + " the " + what + " file " + path + ": " + std::strerror(error),
+                      NtvExitStatus::kBadInput);
 }
 
 /* A file descriptor closed when it goes out of scope. */
@@ -196,7 +197,8 @@ NtvOutputFiles::Output &NtvOutputFiles::Stage(const std::string &path, const std
     }
     for (const Output &staged : m_outputs) {
         if (!staged.direct && staged.target == NtvFileNames::Name(target)) {
-            throw NtvAppError("the " + what + " file " + path + " is also the " + staged.what + " file", NtvExitStatus::kBadInput);
+            throw NtvAppError("the " + what + " file " + path + " is also the " + staged.what + " file",
+                              NtvExitStatus::kBadInput);
         }
     }
     output.target = NtvFileNames::Name(target);

@@ -120,7 +120,8 @@ void NtvPick::CheckOptions(const NtvPickOptions &options)
 {
     for (const auto &[name, k] : options.faults) {
         if (!NtvHost::FunctionByName(name))
-            throw NtvAppError("--fault " + name + ":" + std::to_string(k) + ": the host has no function " + name, NtvExitStatus::kBadInput);
+            throw NtvAppError("--fault " + name + ":" + std::to_string(k) + ": the host has no function " + name,
+                              NtvExitStatus::kBadInput);
     }
     for (const std::string &name : options.missing) {
         if (!NtvHost::FunctionByName(name))

@@ -48,7 +48,8 @@ int NtvDemoCommand::Run(NtvAppArgs &args)
 
     const std::vector<NtvDrawnSystem> before = NtvDrawing::Systems(document, pageViewOfScore);
     if (before.size() < 2)
-        throw NtvAppError(std::string(NtvDemoScore::Name()) + " has fewer than two systems", NtvExitStatus::kCannotHere);
+        throw NtvAppError(std::string(NtvDemoScore::Name()) + " has fewer than two systems",
+                          NtvExitStatus::kCannotHere);
     const size_t middle = before.size() / 2;
     const NtvDrawnSystem &target = before[middle];
 

@@ -52,7 +52,8 @@ NtvHostRegion NtvRunCommand::Selection(const NtvHostDocument &document, const st
     for (const auto &end : ends) {
         const size_t slots = document.StaffList(end.list).size();
         if (slots == 0)
-            throw NtvAppError(where + "staff list " + std::to_string(end.list) + " has no staves", NtvExitStatus::kBadInput);
+            throw NtvAppError(where + "staff list " + std::to_string(end.list) + " has no staves",
+                              NtvExitStatus::kBadInput);
         if (end.slot > 0 && static_cast<size_t>(end.slot) > slots)
             throw NtvAppError(where + "slot " + std::to_string(end.slot) + " lies outside staff list " +
                                   std::to_string(end.list) + " (" + std::to_string(slots) + " slots)",

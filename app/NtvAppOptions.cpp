@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/NtvAppError.h"
+#include "app/NtvHelp.h"
 
 NtvAppOptions &NtvAppOptions::On(const std::string &option, Reader reader)
 {
@@ -37,10 +38,10 @@ NtvAppOptions &NtvAppOptions::HostVersion(uint32_t &target)
     });
 }
 
-NtvAppOptions &NtvAppOptions::Score(std::string &path, uint32_t &hostVersion, const std::string &usage)
+NtvAppOptions &NtvAppOptions::Score(std::string &path, uint32_t &hostVersion)
 {
     HostVersion(hostVersion);
-    return Operand(path, m_command + " needs a score file: notavia " + m_command + " " + usage);
+    return Operand(path, m_command + " needs a score file: " + NtvHelp::Usage(m_command));
 }
 
 NtvAppOptions &NtvAppOptions::Operand(std::string &target, std::string whenMissing)

@@ -38,9 +38,9 @@ public:
     /* --host-version V, the host version the score is opened at. */
     NtvAppOptions &HostVersion(uint32_t &target);
     /* The score file a command opens, the operand, and --host-version, the host version
-     * it is opened at; a command line without the score is refused with the command's
-     * usage ("SCORE [options]"). */
-    NtvAppOptions &Score(std::string &path, uint32_t &hostVersion, const std::string &usage);
+     * it is opened at; a command line without the score is refused with the usage line
+     * of the command's help. */
+    NtvAppOptions &Score(std::string &path, uint32_t &hostVersion);
     /* The one word that is not an option, refused with whenMissing when not given;
      * without it every such word is unknown. */
     NtvAppOptions &Operand(std::string &target, std::string whenMissing);

@@ -15,10 +15,7 @@ int NtvExportCommand::Run(NtvAppArgs &args)
 {
     uint32_t hostVersion = NTV_HOST_DEFAULT_VERSION;
     std::string score, musicxml;
-    NtvAppOptions("export")
-        .Score(score, hostVersion, "SCORE [--host-version V] [--musicxml FILE]")
-        .Path("--musicxml", musicxml)
-        .Read(args);
+    NtvAppOptions("export").Score(score, hostVersion).Path("--musicxml", musicxml).Read(args);
     NtvHost &host = NtvHost::Get();
     std::optional<NtvMusicXmlSource> source;
     const NtvHostDocument &document = NtvMusicXmlSource::Open(host, score, hostVersion, source);

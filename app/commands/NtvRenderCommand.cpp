@@ -11,10 +11,7 @@ int NtvRenderCommand::Run(NtvAppArgs &args)
 {
     uint32_t hostVersion = NTV_HOST_DEFAULT_VERSION;
     std::string score, svg;
-    NtvAppOptions("render")
-        .Score(score, hostVersion, "SCORE [--host-version V] [--svg FILE]")
-        .Path("--svg", svg)
-        .Read(args);
+    NtvAppOptions("render").Score(score, hostVersion).Path("--svg", svg).Read(args);
     NtvHost &host = NtvHost::Get();
     const NtvHostDocument &document = NtvCommandSteps::OpenScore(host, score, hostVersion);
     const bool pageViewOfScore = NtvCommandSteps::PageViewOfScore(host);

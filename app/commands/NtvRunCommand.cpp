@@ -68,6 +68,7 @@ int NtvRunCommand::Run(NtvAppArgs &args)
     std::string score, out, report, render, svg, musicxml;
     std::optional<std::string> select;
     NtvAppOptions("run")
+        .HostVersion(options.hostVersion)
         .Value("--select", select)
         // The host numbers its items from 0; the module would run the command for any
         // index below 1.
@@ -121,7 +122,8 @@ int NtvRunCommand::Run(NtvAppArgs &args)
             })
         .On("--missing",
             [&](NtvAppArgs &args, const std::string &word) { options.missing.push_back(args.Value(word)); })
-        .Score(score, options.hostVersion, "SCORE [options] (notavia help run)")
+        // Its help's usage runs over several lines: the refusal names the options by the help.
+        .Operand(score, "run needs a score file: notavia run SCORE [options] (notavia help run)")
         .Read(args);
     NtvPick::CheckOptions(options);
 

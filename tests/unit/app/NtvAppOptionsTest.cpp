@@ -79,4 +79,24 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"a.json", "--out"}, true, "--out needs a value"},
         RefusedCase{{"--out="}, true, "--out \"\": a file name is needed"}));
 
+// A command that opens a score takes it with --host-version, and without it says so with
+// the usage line of its help.
+TEST(NtvAppOptions, ScoreComesWithTheHostVersionAndIsRequired)
+{
+    std::string score;
+    uint32_t hostVersion = 0;
+    NtvAppArgs given({"--host-version=0x0E000000", "a.json"});
+    NtvAppOptions("render").Score(score, hostVersion).Read(given);
+    EXPECT_EQ(score, "a.json");
+    EXPECT_EQ(hostVersion, 0x0E000000u);
+
+    NtvAppArgs none({"--host-version", "0x0E000000"});
+    try {
+        NtvAppOptions("render").Score(score = "", hostVersion).Read(none);
+        FAIL() << "no refusal";
+    } catch (const NtvAppError &error) {
+        EXPECT_STREQ(error.what(), "render needs a score file: notavia render SCORE [--host-version V] [--svg FILE]");
+    }
+}
+
 } // namespace

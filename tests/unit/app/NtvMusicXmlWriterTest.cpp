@@ -25,29 +25,22 @@ const char *const kScore = R"({
   "staves": [ { "id": 1, "full": "Flute", "abbrev": "Fl." } ]
 })";
 
-class NtvMusicXmlWriterTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        NtvHost::Get().Reset();
-        std::string error;
-        ASSERT_TRUE(NtvScoreFile::LoadText(NtvHost::Get(), kScore, "score.json", NTV_HOST_DEFAULT_VERSION, error))
-            << error;
-    }
-    void TearDown() override { NtvHost::Get().Reset(); }
+/* kScore opened in the host and written as MusicXML; the host is left empty. */
+std::string Written()
+{
+    NtvHost &host = NtvHost::Get();
+    host.Reset();
+    std::string error;
+    EXPECT_TRUE(NtvScoreFile::LoadText(host, kScore, "score.json", NTV_HOST_DEFAULT_VERSION, error)) << error;
+    std::ostringstream out;
+    std::vector<std::string> warnings;
+    if (const NtvHostDocument *doc = host.CurrentDocument())
+        NtvMusicXmlWriter::Write(*doc, NtvDrawing::Systems(*doc, false), out, warnings);
+    host.Reset();
+    return out.str();
+}
 
-    /* The document as MusicXML text. */
-    std::string Written()
-    {
-        const NtvHostDocument &doc = *NtvHost::Get().CurrentDocument();
-        std::ostringstream out;
-        std::vector<std::string> warnings;
-        NtvMusicXmlWriter::Write(doc, NtvDrawing::Systems(doc, false), out, warnings);
-        return out.str();
-    }
-};
-
-TEST_F(NtvMusicXmlWriterTest, EachMeasureHasItsTimeSignatureAndThePartItsNames)
+TEST(NtvMusicXmlWriter, EachMeasureHasItsTimeSignatureAndThePartItsNames)
 {
     const std::string xml = Written();
     EXPECT_NE(xml.find("<divisions>2</divisions>"), std::string::npos) << xml;

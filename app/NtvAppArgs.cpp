@@ -13,7 +13,8 @@ NtvAppArgs::NtvAppArgs(int argc, char **argv, int first) {
 
 void NtvAppArgs::CheckNoValue() {
     if (m_hasPendingValue) {
-        throw NtvAppError(m_pendingOption + " takes no value: \"" + m_pendingOption + "=" + m_pendingValue + "\"", 2);
+        throw NtvAppError(m_pendingOption + " takes no value: \"" + m_pendingOption + "=" + m_pendingValue + "\"",
+                          NtvExitStatus::kBadInput);
     }
 }
 
@@ -41,7 +42,7 @@ std::string NtvAppArgs::Value(const std::string &option) {
         return m_pendingValue;
     }
     if (m_next >= m_words.size()) {
-        throw NtvAppError(option + " needs a value", 2);
+        throw NtvAppError(option + " needs a value", NtvExitStatus::kBadInput);
     }
     return m_words[m_next++];
 }
@@ -49,7 +50,7 @@ std::string NtvAppArgs::Value(const std::string &option) {
 std::string NtvAppArgs::Path(const std::string &option) {
     std::string path = Value(option);
     if (path.empty()) {
-        throw NtvAppError(option + " \"\": a file name is needed", 2);
+        throw NtvAppError(option + " \"\": a file name is needed", NtvExitStatus::kBadInput);
     }
     return path;
 }
@@ -68,17 +69,19 @@ uint32_t NtvAppArgs::ParseVersion(const std::string &option, const std::string &
     size_t pos = hex ? 2 : 0;
     uint64_t value = 0;
     if (pos >= text.size()) {
-        throw NtvAppError(option + " \"" + text + "\": not a number (write a version as 0x10000000)", 2);
+        throw NtvAppError(option + " \"" + text + "\": not a number (write a version as 0x10000000)",
+                          NtvExitStatus::kBadInput);
     }
     for (; pos < text.size(); ++pos) {
         unsigned char c = static_cast<unsigned char>(text[pos]);
         int digit = std::isdigit(c) ? c - '0' : (hex && std::isxdigit(c)) ? std::tolower(c) - 'a' + 10 : -1;
         if (digit < 0) {
-            throw NtvAppError(option + " \"" + text + "\": not a " + (hex ? "hex" : "decimal") + " number", 2);
+            throw NtvAppError(option + " \"" + text + "\": not a " + (hex ? "hex" : "decimal") + " number",
+                              NtvExitStatus::kBadInput);
         }
         value = value * (hex ? 16 : 10) + static_cast<uint64_t>(digit);
         if (value > 0xFFFFFFFFull) {
-            throw NtvAppError(option + " \"" + text + "\": larger than 32 bits", 2);
+            throw NtvAppError(option + " \"" + text + "\": larger than 32 bits", NtvExitStatus::kBadInput);
         }
     }
     // No host has a version this small: a number like 2011 is the host's year.
@@ -87,7 +90,7 @@ uint32_t NtvAppArgs::ParseVersion(const std::string &option, const std::string &
         throw NtvAppError(option + " \"" + text + "\": a year, not a version" +
                               (version ? std::string(": Notavia ") + text + " is " + option + " " + version
                                        : std::string(" (notavia help run lists the versions of the host years)")),
-                          2);
+                          NtvExitStatus::kBadInput);
     }
     return static_cast<uint32_t>(value);
 }
@@ -101,11 +104,11 @@ int32_t NtvAppArgs::ParseInt(const std::string &option, const std::string &text,
     }
     int64_t value = 0;
     if (pos >= text.size()) {
-        throw NtvAppError(option + " \"" + text + "\": not a number", 2);
+        throw NtvAppError(option + " \"" + text + "\": not a number", NtvExitStatus::kBadInput);
     }
     for (; pos < text.size(); ++pos) {
         if (!std::isdigit(static_cast<unsigned char>(text[pos]))) {
-            throw NtvAppError(option + " \"" + text + "\": not a number", 2);
+            throw NtvAppError(option + " \"" + text + "\": not a number", NtvExitStatus::kBadInput);
         }
         value = value * 10 + (text[pos] - '0');
         if (value > (int64_t{1} << 32)) {
@@ -116,12 +119,12 @@ int32_t NtvAppArgs::ParseInt(const std::string &option, const std::string &text,
     if (value < minimum || value > maximum) {
         throw NtvAppError(option + " \"" + text + "\": out of range " + std::to_string(minimum) + " to " +
                               std::to_string(maximum),
-                          2);
+                          NtvExitStatus::kBadInput);
     }
     return static_cast<int32_t>(value);
 }
 
 void NtvAppArgs::Unknown(const std::string &command, const std::string &word) {
     throw NtvAppError(command + ": unknown argument \"" + word + "\" (notavia help " + command + " lists the options)",
-                      2);
+                      NtvExitStatus::kBadInput);
 }

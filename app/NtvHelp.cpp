@@ -168,6 +168,12 @@ std::string NtvHelp::Overview() {
     return text;
 }
 
+std::string NtvHelp::Usage(const std::string &name)
+{
+    const Page *page = Find(name);
+    return page ? page->usage : "";
+}
+
 std::string NtvHelp::Command(const std::string &name) {
     const Page *page = Find(name);
     if (!page) {

@@ -14,6 +14,9 @@ public:
     static std::string Overview();
     /* The page of one command; empty when there is no such command. */
     static std::string Command(const std::string &name);
+    /* The usage line of one command ("notavia render SCORE ..."); empty when there is no
+     * such command. */
+    static std::string Usage(const std::string &name);
     /* "notavia 1.0". */
     static std::string Version();
     /* The host version of a host year ("0x10000000" for 2011), or null when unknown. */

@@ -131,7 +131,7 @@ void NtvModuleLoader::Load() {
     if (!module) {
         const DWORD error = GetLastError();
         throw NtvAppError("cannot load the module " + m_path + ": " + WhyNotLoaded(m_path, error),
-                          NtvAppError::kCannotHere);
+                          NtvExitStatus::kCannotHere);
     }
     m_library = module;
     m_instance = module;
@@ -140,7 +140,7 @@ void NtvModuleLoader::Load() {
     if (!m_library) {
         const char *why = dlerror();
         throw NtvAppError("cannot load the module " + m_path + ": " + (why ? why : "unknown error"),
-                          NtvAppError::kCannotHere);
+                          NtvExitStatus::kCannotHere);
     }
 #endif
     m_version = reinterpret_cast<NtvExtensionVersionFn>(Resolve("NotaviaExtensionVersion"));
@@ -153,7 +153,7 @@ void NtvModuleLoader::Load() {
     Dl_info info{};
     if (!dladdr(reinterpret_cast<void *>(m_version), &info) || !info.dli_fbase) {
         throw NtvAppError("cannot find the base address of the module " + m_path,
-                          NtvAppError::kCannotHere);
+                          NtvExitStatus::kCannotHere);
     }
     m_instance = info.dli_fbase;
 #endif
@@ -166,7 +166,7 @@ void *NtvModuleLoader::Resolve(const char *name) {
     void *fn = dlsym(m_library, name);
 #endif
     if (!fn) {
-        throw NtvAppError("the module " + m_path + " does not export " + name, NtvAppError::kCannotHere);
+        throw NtvAppError("the module " + m_path + " does not export " + name, NtvExitStatus::kCannotHere);
     }
     return fn;
 }
@@ -179,7 +179,7 @@ uint32_t NtvModuleLoader::Call(const char *name, void *fn, const uint32_t *args,
         throw NtvAppError(std::string(name) + " left the stack pointer " + std::to_string(delta) +
                               " bytes off (it must remove its own " + std::to_string(4 * count) +
                               " bytes of arguments)",
-                          NtvAppError::kCannotHere);
+                          NtvExitStatus::kCannotHere);
     }
     return result;
 #else

@@ -28,7 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 
 [[noreturn]] void Fail(const std::string &what, const std::string &path, const std::string &doing, int error) {
-    throw NtvAppError("cannot " + doing + " the " + what + " file " + path + ": " + std::strerror(error), 2);
+    throw NtvAppError("cannot " + doing + " the " + what + " file " + path + ": " + std::strerror(error),
+                      NtvExitStatus::kBadInput);
 }
 
 /* A file descriptor closed when it goes out of scope. */
@@ -229,7 +230,7 @@ const char *NotRegular(unsigned mode) {
 NtvOutputFiles::Output &NtvOutputFiles::Stage(const std::string &path, const std::string &what,
                                               OverInput overInput) {
     if (path.empty()) {
-        throw NtvAppError("the " + what + " file name is empty", 2);
+        throw NtvAppError("the " + what + " file name is empty", NtvExitStatus::kBadInput);
     }
     Output output;
     output.path = path;
@@ -253,7 +254,7 @@ NtvOutputFiles::Output &NtvOutputFiles::Stage(const std::string &path, const std
             if (fd < 0) {
                 throw NtvAppError("cannot write the " + what + " file " + path +
                                       ": it is a named pipe that no program reads",
-                                  2);
+                                  NtvExitStatus::kBadInput);
             }
             ::close(fd);
             output.direct = true;
@@ -261,7 +262,7 @@ NtvOutputFiles::Output &NtvOutputFiles::Stage(const std::string &path, const std
         } else if (const char *kind = NotRegular(status.st_mode)) {
             throw NtvAppError("cannot replace the " + what + " file " + path + ": it is " + kind +
                                   ", not a regular file",
-                              2);
+                              NtvExitStatus::kBadInput);
         }
     }
     if (output.direct) {
@@ -285,12 +286,13 @@ NtvOutputFiles::Output &NtvOutputFiles::Stage(const std::string &path, const std
         if (fs::equivalent(NtvFileNames::Path(path), NtvFileNames::Path(input), ignored)) {
             throw NtvAppError("the " + what + " file " + path + " is the " + inputWhat +
                                   " file this run reads; it would be replaced: name another file",
-                              2);
+                              NtvExitStatus::kBadInput);
         }
     }
     for (const Output &staged : m_outputs) {
         if (!staged.direct && staged.target == NtvFileNames::Name(target)) {
-            throw NtvAppError("the " + what + " file " + path + " is also the " + staged.what + " file", 2);
+            throw NtvAppError("the " + what + " file " + path + " is also the " + staged.what + " file",
+                              NtvExitStatus::kBadInput);
         }
     }
     output.target = NtvFileNames::Name(target);
@@ -370,7 +372,7 @@ void NtvOutputFiles::CreateTemporary(Output &output) {
         const char *kind = NotRegular(status.st_mode);
         throw NtvAppError("cannot replace the " + output.what + " file " + output.path + ": it is " +
                               (kind ? kind : "a device") + ", not a regular file",
-                          2);
+                          NtvExitStatus::kBadInput);
     }
     static unsigned serial = 0;
     for (int attempt = 0;; ++attempt) {
@@ -503,7 +505,7 @@ void NtvOutputFiles::CheckStandardOutput() {
         std::cout.clear();
         throw NtvAppError(std::string("cannot write to standard output: ") +
                               (error ? std::strerror(error) : "the write failed"),
-                          2);
+                          NtvExitStatus::kBadInput);
     }
 }
 

@@ -120,11 +120,12 @@ void NtvPick::CheckOptions(const NtvPickOptions &options)
 {
     for (const auto &[name, k] : options.faults) {
         if (!NtvHost::FunctionByName(name))
-            throw NtvAppError("--fault " + name + ":" + std::to_string(k) + ": the host has no function " + name, 2);
+            throw NtvAppError("--fault " + name + ":" + std::to_string(k) + ": the host has no function " + name,
+                              NtvExitStatus::kBadInput);
     }
     for (const std::string &name : options.missing) {
         if (!NtvHost::FunctionByName(name))
-            throw NtvAppError("--missing " + name + ": the host has no function " + name, 2);
+            throw NtvAppError("--missing " + name + ": the host has no function " + name, NtvExitStatus::kBadInput);
     }
 }
 
@@ -146,7 +147,7 @@ std::vector<NtvPickMenuItem> NtvPick::ListMenu(NtvModuleLoader &module, NtvHost 
     for (int32_t index = 0;; ++index) {
         if (index >= kMaxItems)
             throw NtvAppError("the module lists more than " + std::to_string(kMaxItems) + " menu items",
-                              NtvAppError::kCannotHere);
+                              NtvExitStatus::kCannotHere);
         NtvMenuItem item;
         std::memset(&item, 0, sizeof item);
         if (!module.Enumerate(host.FrameWindow(), index, &item))
@@ -240,7 +241,7 @@ NtvPickOutcome PickOnce(NtvHost &host, NtvModuleLoader &module, const NtvPickOpt
     if (host.CallCount("FX_Dialog") > dialogsBefore && !NtvHostDialog::DisplayAvailable())
         throw NtvAppError("no display is available to show the module's question (on Windows a question needs a "
                           "desktop; under Wine, run inside xvfb-run -a)",
-                          NtvAppError::kCannotHere);
+                          NtvExitStatus::kCannotHere);
     if (host.EditOpen()) {
         outcome.leftOpen = true;
         host.CancelEdit();
@@ -286,7 +287,7 @@ NtvPickSeries Series(NtvHost &host, const NtvPickOptions &options, const std::ve
     const uint32_t moduleVersion = module.Version(options.hostVersion);
     uint32_t hostFlags = 0;
     if (!module.Init(host.FrameWindow(), &hostFlags))
-        throw NtvAppError("the module's NotaviaExtensionInit answered 0", NtvAppError::kCannotHere);
+        throw NtvAppError("the module's NotaviaExtensionInit answered 0", NtvExitStatus::kCannotHere);
     const std::vector<NtvPickMenuItem> menu = NtvPick::ListMenu(module, host);
     // The host offers only the items the module lists; an item whose saved setting is
     // stored but no longer readable was listed while it was, and still reaches the module.
@@ -294,7 +295,7 @@ NtvPickSeries Series(NtvHost &host, const NtvPickOptions &options, const std::ve
         (static_cast<size_t>(options.menuIndex) >= menu.size() && !SavedSettingStored(options.menuIndex)))
         throw NtvAppError("--menu " + std::to_string(options.menuIndex) + ": the module lists no item " +
                               std::to_string(options.menuIndex) + "; its items are " + ListedItems(menu),
-                          NtvAppError::kBadInput);
+                          NtvExitStatus::kBadInput);
 
     const size_t count = selections ? selections->size() : 1;
     for (size_t i = 0; i < count; ++i) {

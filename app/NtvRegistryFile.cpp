@@ -71,7 +71,7 @@ NtvRegistryFile::Tree NtvRegistryFile::ReadFile(const std::string &path, bool *e
         if (exists) *exists = false;
         return {};
     case NtvInputFile::Status::Failed:
-        throw NtvAppError("cannot read the registry file " + path + ": " + error, NtvAppError::kBadInput);
+        throw NtvAppError("cannot read the registry file " + path + ": " + error, NtvExitStatus::kBadInput);
     case NtvInputFile::Status::Read:
         break;
     }

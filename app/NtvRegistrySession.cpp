@@ -98,7 +98,7 @@ NtvRegistrySession::NtvRegistrySession(const std::string &path) : m_path(path) {
     }
     if (error.empty() && !NtvWinRegistryImport(imported.c_str(), &error) && error.empty()) error = "import failed";
     std::remove(imported.c_str());
-    if (!error.empty()) throw NtvAppError("the registry file " + m_path + ": " + error, NtvAppError::kCannotHere);
+    if (!error.empty()) throw NtvAppError("the registry file " + m_path + ": " + error, NtvExitStatus::kCannotHere);
     m_active = true;
 }
 
@@ -108,7 +108,7 @@ NtvRegistryFile::Tree NtvRegistrySession::ModuleKeys() const {
     std::string text, error;
     if (NtvInputFile::Read(NtvWinRegistryPath(), NtvRegistryFile::kMaxFileSize, "registry files", text, error) ==
         NtvInputFile::Status::Failed) {
-        throw NtvAppError("cannot read the registry " + NtvWinRegistryPath() + ": " + error, NtvAppError::kCannotHere);
+        throw NtvAppError("cannot read the registry " + NtvWinRegistryPath() + ": " + error, NtvExitStatus::kCannotHere);
     }
     return text.empty() ? NtvRegistryFile::Tree() : Part(NtvRegistryFile::Parse(text, NtvWinRegistryPath()), true);
 }

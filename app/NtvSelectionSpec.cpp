@@ -14,7 +14,7 @@ struct EndSpec {
 
 [[noreturn]] void Malformed(const std::string &text, const std::string &why) {
     throw NtvAppError("--select \"" + text + "\": " + why + " (expected M[:SLOT][-M[:SLOT]], SLOT as N or N@LIST)",
-                      2);
+                      NtvExitStatus::kBadInput);
 }
 
 /* A decimal number of at most 5 digits in [minimum, 32767] at text[pos]; advances pos. */
@@ -91,12 +91,12 @@ NtvHostRegion NtvSelectionSpec::ToRegion(int16_t lastMeasure, int16_t lastSlot) 
     if (m_endMeasure > lastMeasure) {
         throw NtvAppError("--select \"" + m_text + "\": the score has " + std::to_string(lastMeasure) +
                               " measures",
-                          2);
+                          NtvExitStatus::kBadInput);
     }
     if (m_endSlot > lastSlot) {
         throw NtvAppError("--select \"" + m_text + "\": staff list " + std::to_string(m_list) + " has " +
                               std::to_string(lastSlot) + " slots",
-                          2);
+                          NtvExitStatus::kBadInput);
     }
     NtvHostRegion region{};
     region.start.list = m_list;

@@ -11,16 +11,16 @@
 #include "app/NtvAppArgs.h"
 #include "app/NtvAppError.h"
 #include "app/NtvConsoleText.h"
-#include "app/NtvDemoCommand.h"
+#include "app/commands/NtvDemoCommand.h"
 #ifdef NTV_WITH_MUSICXML
-#include "app/NtvExportCommand.h"
-#include "app/NtvImportCommand.h"
+#include "app/commands/NtvExportCommand.h"
+#include "app/commands/NtvImportCommand.h"
 #endif
 #include "app/NtvHelp.h"
-#include "app/NtvMenuCommand.h"
+#include "app/commands/NtvMenuCommand.h"
 #include "app/NtvOutputFiles.h"
-#include "app/NtvRenderCommand.h"
-#include "app/NtvRunCommand.h"
+#include "app/commands/NtvRenderCommand.h"
+#include "app/commands/NtvRunCommand.h"
 #include "host/NtvFileNames.h"
 #include "host/NtvHost.h"
 
@@ -60,10 +60,10 @@ int PrintHelp(const std::string &command) {
     const std::string page = command.empty() ? NtvHelp::Overview() : NtvHelp::Command(command);
     if (page.empty()) {
         std::fprintf(stderr, "notavia: help: no command \"%s\" (notavia --help lists them)\n", command.c_str());
-        return NtvAppError::kBadInput;
+        return NtvExitStatus::kBadInput;
     }
     std::fputs(page.c_str(), stdout);
-    return NtvAppError::kDone;
+    return NtvExitStatus::kDone;
 }
 
 } // namespace
@@ -88,7 +88,7 @@ int main(int argc, char **argv) {
     const NtvConsoleText console;
     if (argc < 2) {
         std::fputs(NtvHelp::Overview().c_str(), stderr);
-        return NtvAppError::kBadInput;
+        return NtvExitStatus::kBadInput;
     }
     const std::string first = argv[1];
     if (first == "--help" || first == "-h") {
@@ -96,7 +96,7 @@ int main(int argc, char **argv) {
     }
     if (first == "--version") {
         std::printf("%s\n", NtvHelp::Version().c_str());
-        return CheckedStatus(NtvAppError::kDone);
+        return CheckedStatus(NtvExitStatus::kDone);
     }
     if (first == "help") {
         return CheckedStatus(PrintHelp(argc > 2 ? argv[2] : ""));
@@ -105,9 +105,9 @@ int main(int argc, char **argv) {
         if (first != command.name) {
             continue;
         }
-        int status = NtvAppError::kCannotHere;
+        int status = NtvExitStatus::kCannotHere;
         try {
-            NtvAppArgs args(argc, argv, 2);
+            NtvAppArgs args(argc, argv, NtvExitStatus::kBadInput);
             if (args.AsksForHelp()) {
                 return CheckedStatus(PrintHelp(command.name));
             }
@@ -128,5 +128,5 @@ int main(int argc, char **argv) {
         return status;
     }
     std::fprintf(stderr, "notavia: unknown command \"%s\" (notavia --help lists the commands)\n", argv[1]);
-    return NtvAppError::kBadInput;
+    return NtvExitStatus::kBadInput;
 }

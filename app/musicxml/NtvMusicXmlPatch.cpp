@@ -13,7 +13,7 @@ namespace {
 
 constexpr size_t kNone = std::string::npos;
 
-[[noreturn]] void Refuse(const std::string &message) { throw NtvAppError(message, 2); }
+[[noreturn]] void Refuse(const std::string &message) { throw NtvAppError(message, NtvExitStatus::kBadInput); }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 

@@ -25,7 +25,7 @@ constexpr zip_uint64_t kMaxEntrySize = 1024ull << 20;
 constexpr size_t kMaxMeasures = 32766;
 constexpr size_t kMaxParts = 32767;
 
-[[noreturn]] void Refuse(const std::string &message) { throw NtvAppError(message, 2); }
+[[noreturn]] void Refuse(const std::string &message) { throw NtvAppError(message, NtvExitStatus::kBadInput); }
 
 bool Is(const pugi::xml_node &node, const char *name) { return std::strcmp(node.name(), name) == 0; }
 

@@ -1,5 +1,6 @@
 #include "app/musicxml/NtvMusicXmlSource.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -23,13 +24,14 @@
 #include "host/NtvHostBytes.h"
 #include "host/NtvInputFile.h"
 #include "host/NtvScoreFile.h"
+#include "sdk/NtvRecords.h"
 
 namespace {
 
 constexpr const char *kSourceKey = "musicxmlSource";
 constexpr const char *kMimeType = "application/vnd.recordare.musicxml";
 
-[[noreturn]] void Refuse(const std::string &message) { throw NtvAppError(message, 2); }
+[[noreturn]] void Refuse(const std::string &message) { throw NtvAppError(message, NtvExitStatus::kBadInput); }
 
 bool IsZip(const std::string &bytes)
 {
@@ -201,7 +203,9 @@ std::string NewContainer(const std::string &xml, const std::string &name)
 std::string StaffName(const NtvHostDocument &doc, int16_t staff, bool full)
 {
     const std::optional<NtvHostDocument::Bytes> record = doc.StaffAtMeasure(staff, 1, 0);
-    return record ? doc.TextBlockText(NtvHostBytes::Get16(*record, full ? 30 : 32)) : std::string();
+    // Both staff layouts keep the two name blocks at the same offsets.
+    const size_t block = full ? offsetof(EDTStaffSpec2003, fullName) : offsetof(EDTStaffSpec2003, abbrevName);
+    return record ? doc.TextBlockText(NtvHostBytes::Get16(*record, block)) : std::string();
 }
 
 /* Whether a system draws the full names: every staff its full name (in either slot),

@@ -1,6 +1,7 @@
 #include "app/musicxml/NtvMusicXmlWriter.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <numeric>
 #include <optional>
@@ -18,8 +19,13 @@ namespace {
 
 using Bytes = NtvHostDocument::Bytes;
 constexpr auto Get16 = NtvHostBytes::Get16;
-constexpr size_t kFullNameBlock = 30;
-constexpr size_t kAbbrevNameBlock = 32;
+// Both staff layouts keep the two name blocks at the same offsets.
+constexpr size_t kFullNameBlock = offsetof(EDTStaffSpec2003, fullName);
+constexpr size_t kAbbrevNameBlock = offsetof(EDTStaffSpec2003, abbrevName);
+// The time signature, beats and then the beat's duration, opens the measure's host data
+// after its two flag words.
+constexpr size_t kMeasureBeats = offsetof(EDTMeasureSpec2005, hostData1);
+constexpr size_t kMeasureBeatDuration = kMeasureBeats + sizeof(int16_t);
 
 /* The raw text (host bytes) of a staff's full or abbreviated name at a measure. */
 std::string StaffName(const NtvHostDocument &doc, int16_t staff, int16_t measure, bool full)
@@ -402,8 +408,8 @@ void NtvMusicXmlWriter::Write(const NtvHostDocument &doc, const std::vector<NtvD
     long common = 1024;
     for (int16_t m = 1; m <= measures; ++m) {
         const std::optional<Bytes> record = doc.RawGet(TAG_MEASURE, {m, 0});
-        const int16_t beats = record ? Get16(*record, 12) : 4;
-        const int16_t duration = record ? Get16(*record, 14) : 1024;
+        const int16_t beats = record ? Get16(*record, kMeasureBeats) : 4;
+        const int16_t duration = record ? Get16(*record, kMeasureBeatDuration) : 1024;
         times[static_cast<size_t>(m)] = {beats, duration};
         common = std::gcd(common, static_cast<long>(beats) * duration);
     }

@@ -1,4 +1,4 @@
-#include "app/NtvMenuCommand.h"
+#include "app/commands/NtvMenuCommand.h"
 
 #include <cstdio>
 #include <optional>
@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/NtvAppError.h"
+#include "app/NtvAppOptions.h"
 #include "app/NtvModuleLoader.h"
 #include "app/NtvOutputFiles.h"
 #include "app/NtvPick.h"
@@ -37,36 +38,27 @@ std::string Hex(uint32_t value) {
 
 int NtvMenuCommand::Run(NtvAppArgs &args) {
     uint32_t hostVersion = NTV_HOST_DEFAULT_VERSION;
-    std::string registry, select, report;
-    bool hasSelect = false;
-    while (!args.Done()) {
-        std::string word = args.Take();
-        if (word == "--host-version") {
-            hostVersion = NtvAppArgs::ParseVersion(word, args.Value(word));
-        } else if (word == "--registry") {
-            registry = args.Path(word);
-        } else if (word == "--select") {
-            select = args.Value(word);
-            hasSelect = true;
-        } else if (word == "--report") {
-            report = args.Path(word);
-        } else {
-            NtvAppArgs::Unknown("menu", word);
-        }
-    }
+    std::string registry, report;
+    std::optional<std::string> select;
+    NtvAppOptions("menu")
+        .HostVersion(hostVersion)
+        .Path("--registry", registry)
+        .Value("--select", select)
+        .Path("--report", report)
+        .Read(args);
     std::optional<NtvSelectionSpec> selection;
-    if (hasSelect) {
-        selection = NtvSelectionSpec::Parse(select);
+    if (select) {
+        selection = NtvSelectionSpec::Parse(*select);
     }
 
     NtvHost &host = NtvHost::Get();
     std::string error;
     if (!NtvScoreFile::LoadText(host, kBuiltInScore, "built-in score", hostVersion, error)) {
-        throw NtvAppError(error, NtvAppError::kCannotHere);
+        throw NtvAppError(error, NtvExitStatus::kCannotHere);
     }
     NtvHostDocument *document = host.CurrentDocument();
     if (!document) {
-        throw NtvAppError("the built-in score opened no document", NtvAppError::kCannotHere);
+        throw NtvAppError("the built-in score opened no document", NtvExitStatus::kCannotHere);
     }
     if (selection) {
         document->SetSelection(selection->ToRegion(document->MeasureCount(),
@@ -81,7 +73,7 @@ int NtvMenuCommand::Run(NtvAppArgs &args) {
     const uint32_t answered = module.Version(hostVersion);
     uint32_t flags = 0;
     if (!module.Init(host.FrameWindow(), &flags)) {
-        throw NtvAppError("the module's NotaviaExtensionInit answered 0", NtvAppError::kCannotHere);
+        throw NtvAppError("the module's NotaviaExtensionInit answered 0", NtvExitStatus::kCannotHere);
     }
     const std::vector<NtvPickMenuItem> entries = NtvPick::ListMenu(module, host);
     module.Terminate(0);
@@ -122,5 +114,5 @@ int NtvMenuCommand::Run(NtvAppArgs &args) {
     }
     NtvOutputFiles::CheckStandardOutput();
     outputs.Commit();
-    return 0;
+    return NtvExitStatus::kDone;
 }

@@ -22,7 +22,6 @@
 #include "app/NtvAppArgs.h"
 #include "sdk/NtvRegion.h"
 
-class NtvHost;
 class NtvHostDocument;
 
 class NtvRunCommand {
@@ -30,9 +29,6 @@ public:
     /* Returns the exit status; throws NtvAppError. */
     static int Run(NtvAppArgs &args);
 
-    /* Opens the score file in the host at hostVersion; throws NtvAppError (status 2)
-     * with the score file's refusal. Returns the first document. */
-    static NtvHostDocument &OpenScore(NtvHost &host, const std::string &path, uint32_t hostVersion);
     /* The selection written M[:SLOT][-M[:SLOT]] as a region of the document; throws
      * NtvAppError (usage) when it lies outside the score. */
     static NtvHostRegion Selection(const NtvHostDocument &document, const std::string &text);

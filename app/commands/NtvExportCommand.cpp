@@ -1,10 +1,11 @@
-#include "app/NtvExportCommand.h"
+#include "app/commands/NtvExportCommand.h"
 
 #include <cstdio>
 #include <iostream>
 #include <optional>
 
 #include "app/NtvAppError.h"
+#include "app/NtvAppOptions.h"
 #include "app/NtvOutputFiles.h"
 #include "app/musicxml/NtvMusicXmlSource.h"
 #include "host/NtvHost.h"
@@ -14,19 +15,7 @@ int NtvExportCommand::Run(NtvAppArgs &args)
 {
     uint32_t hostVersion = NTV_HOST_DEFAULT_VERSION;
     std::string score, musicxml;
-    while (!args.Done()) {
-        const std::string word = args.Take();
-        if (word == "--host-version")
-            hostVersion = NtvAppArgs::ParseVersion(word, args.Value(word));
-        else if (word == "--musicxml")
-            musicxml = args.Path(word);
-        else if (word.rfind("--", 0) != 0 && score.empty())
-            score = word;
-        else
-            NtvAppArgs::Unknown("export", word);
-    }
-    if (score.empty())
-        throw NtvAppError("export needs a score file: notavia export SCORE [--host-version V] [--musicxml FILE]", 2);
+    NtvAppOptions("export").Score(score, hostVersion).Path("--musicxml", musicxml).Read(args);
     NtvHost &host = NtvHost::Get();
     std::optional<NtvMusicXmlSource> source;
     const NtvHostDocument &document = NtvMusicXmlSource::Open(host, score, hostVersion, source);
@@ -38,11 +27,11 @@ int NtvExportCommand::Run(NtvAppArgs &args)
             NtvMusicXmlSource::Export(host, document, score, std::cout);
         }
         std::cout.flush();
-        return 0;
+        return NtvExitStatus::kDone;
     }
     NtvOutputFiles files;
     files.Input(score, "score");
     NtvMusicXmlSource::Stage(files, musicxml, host, document, source ? &*source : nullptr, score, true);
     files.Commit();
-    return 0;
+    return NtvExitStatus::kDone;
 }

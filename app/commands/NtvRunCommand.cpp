@@ -1,10 +1,12 @@
-#include "app/NtvRunCommand.h"
+#include "app/commands/NtvRunCommand.h"
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 #include "app/NtvAppError.h"
+#include "app/NtvAppOptions.h"
 #ifdef NTV_WITH_MUSICXML
 #include "app/musicxml/NtvMusicXmlSource.h"
 #endif
@@ -13,6 +15,7 @@
 #include "app/NtvProgress.h"
 #include "app/NtvReport.h"
 #include "app/NtvSelectionSpec.h"
+#include "app/commands/NtvCommandSteps.h"
 #include "host/NtvDrawing.h"
 #include "host/NtvHost.h"
 #include "host/NtvScoreFile.h"
@@ -34,22 +37,6 @@ std::vector<std::string> SelectionTexts(const std::string &text)
 
 } // namespace
 
-NtvHostDocument &NtvRunCommand::OpenScore(NtvHost &host, const std::string &path, uint32_t hostVersion)
-{
-#ifdef NTV_WITH_MUSICXML
-    std::optional<NtvMusicXmlSource> source;
-    return NtvMusicXmlSource::Open(host, path, hostVersion, source);
-#else
-    std::string error;
-    if (!NtvScoreFile::Load(host, path, hostVersion, error))
-        throw NtvAppError(error, NtvAppError::kBadInput);
-    NtvHostDocument *document = host.Document(host.NextDocument(0));
-    if (!document)
-        throw NtvAppError(path + ": opened no document", NtvAppError::kBadInput);
-    return *document;
-#endif
-}
-
 NtvHostRegion NtvRunCommand::Selection(const NtvHostDocument &document, const std::string &text)
 {
     const NtvSelectionSpec selection = NtvSelectionSpec::Parse(text);
@@ -58,18 +45,19 @@ NtvHostRegion NtvRunCommand::Selection(const NtvHostDocument &document, const st
     if (selection.EndMeasure() > measures)
         throw NtvAppError(where + "measure " + std::to_string(selection.EndMeasure()) + " lies outside the score (" +
                               std::to_string(measures) + " measures)",
-                          2);
+                          NtvExitStatus::kBadInput);
     const struct {
         int16_t list, slot;
     } ends[2] = {{selection.List(), selection.StartSlot()}, {selection.EndList(), selection.EndSlot()}};
     for (const auto &end : ends) {
         const size_t slots = document.StaffList(end.list).size();
         if (slots == 0)
-            throw NtvAppError(where + "staff list " + std::to_string(end.list) + " has no staves", 2);
+            throw NtvAppError(where + "staff list " + std::to_string(end.list) + " has no staves",
+                              NtvExitStatus::kBadInput);
         if (end.slot > 0 && static_cast<size_t>(end.slot) > slots)
             throw NtvAppError(where + "slot " + std::to_string(end.slot) + " lies outside staff list " +
                                   std::to_string(end.list) + " (" + std::to_string(slots) + " slots)",
-                              2);
+                              NtvExitStatus::kBadInput);
     }
     return selection.ToRegion(measures, static_cast<int16_t>(document.StaffList(selection.EndList()).size()));
 }
@@ -77,71 +65,66 @@ NtvHostRegion NtvRunCommand::Selection(const NtvHostDocument &document, const st
 int NtvRunCommand::Run(NtvAppArgs &args)
 {
     NtvPickOptions options;
-    std::string score, select, out, report, render, svg, musicxml;
-    bool hasSelect = false;
-    while (!args.Done()) {
-        const std::string word = args.Take();
-        if (word == "--host-version") {
-            options.hostVersion = NtvAppArgs::ParseVersion(word, args.Value(word));
-        } else if (word == "--select") {
-            select = args.Value(word);
-            hasSelect = true;
-        } else if (word == "--menu") {
-            // The host numbers its items from 0; the module would run the command for
-            // any index below 1.
-            options.menuIndex = NtvAppArgs::ParseInt(word, args.Value(word), 0, 32767);
-        } else if (word == "--answer") {
-            const std::string a = args.Value(word);
-            if (a == "yes")
-                options.answer = NtvPickOptions::Answer::Yes;
-            else if (a == "no")
-                options.answer = NtvPickOptions::Answer::No;
-            else if (a == "close")
-                options.answer = NtvPickOptions::Answer::Close;
-            else
-                throw NtvAppError("--answer " + Quoted(a) + ": expected yes, no or close", 2);
-        } else if (word == "--dont-show-again") {
-            options.dontShowAgain = true;
-        } else if (word == "--shift") {
-            options.shift = true;
-        } else if (word == "--undo") {
-            options.undo = true;
-        } else if (word == "--registry") {
-            options.registry = args.Path(word);
-        } else if (word == "--out") {
-            out = args.Path(word);
-        } else if (word == "--report") {
-            report = args.Path(word);
-        } else if (word == "--render") {
-            render = args.Value(word);
-            if (render != "text" && render != "svg")
-                throw NtvAppError("--render " + Quoted(render) + ": expected text or svg", 2);
-        } else if (word == "--svg") {
-            svg = args.Path(word);
-        } else if (word == "--musicxml") {
-            musicxml = args.Path(word);
+    std::string score, out, report, render, svg, musicxml;
+    std::optional<std::string> select;
+    NtvAppOptions("run")
+        .HostVersion(options.hostVersion)
+        .Value("--select", select)
+        // The host numbers its items from 0; the module would run the command for any
+        // index below 1.
+        .On("--menu",
+            [&](NtvAppArgs &args, const std::string &word) {
+                options.menuIndex = NtvAppArgs::ParseInt(word, args.Value(word), 0, 32767);
+            })
+        .On("--answer",
+            [&](NtvAppArgs &args, const std::string &word) {
+                const std::string a = args.Value(word);
+                if (a == "yes")
+                    options.answer = NtvPickOptions::Answer::Yes;
+                else if (a == "no")
+                    options.answer = NtvPickOptions::Answer::No;
+                else if (a == "close")
+                    options.answer = NtvPickOptions::Answer::Close;
+                else
+                    throw NtvAppError("--answer " + Quoted(a) + ": expected yes, no or close",
+                                      NtvExitStatus::kBadInput);
+            })
+        .Flag("--dont-show-again", options.dontShowAgain)
+        .Flag("--shift", options.shift)
+        .Flag("--undo", options.undo)
+        .Path("--registry", options.registry)
+        .Path("--out", out)
+        .Path("--report", report)
+        .On("--render",
+            [&](NtvAppArgs &args, const std::string &word) {
+                render = args.Value(word);
+                if (render != "text" && render != "svg")
+                    throw NtvAppError("--render " + Quoted(render) + ": expected text or svg",
+                                      NtvExitStatus::kBadInput);
+            })
+        .Path("--svg", svg)
+        .On("--musicxml",
+            [&](NtvAppArgs &args, const std::string &word) {
+                musicxml = args.Path(word);
 #ifndef NTV_WITH_MUSICXML
-            throw NtvAppError("--musicxml: this build of notavia has no MusicXML export", 2);
+                throw NtvAppError("--musicxml: this build of notavia has no MusicXML export", NtvExitStatus::kBadInput);
 #endif
-        } else if (word == "--trace") {
-            options.trace = true;
-        } else if (word == "--fault") {
-            const std::string fault = args.Value(word);
-            const size_t colon = fault.rfind(':');
-            if (colon == std::string::npos || colon == 0)
-                throw NtvAppError("--fault " + Quoted(fault) + ": expected FUNCTION:K", 2);
-            options.faults.emplace_back(fault.substr(0, colon),
-                                        NtvAppArgs::ParseInt(word, fault.substr(colon + 1), 1, INT32_MAX));
-        } else if (word == "--missing") {
-            options.missing.push_back(args.Value(word));
-        } else if (word.rfind("--", 0) != 0 && score.empty()) {
-            score = word;
-        } else {
-            NtvAppArgs::Unknown("run", word);
-        }
-    }
-    if (score.empty())
-        throw NtvAppError("run needs a score file: notavia run SCORE [options] (notavia help run)", 2);
+            })
+        .Flag("--trace", options.trace)
+        .On("--fault",
+            [&](NtvAppArgs &args, const std::string &word) {
+                const std::string fault = args.Value(word);
+                const size_t colon = fault.rfind(':');
+                if (colon == std::string::npos || colon == 0)
+                    throw NtvAppError("--fault " + Quoted(fault) + ": expected FUNCTION:K", NtvExitStatus::kBadInput);
+                options.faults.emplace_back(fault.substr(0, colon),
+                                            NtvAppArgs::ParseInt(word, fault.substr(colon + 1), 1, INT32_MAX));
+            })
+        .On("--missing",
+            [&](NtvAppArgs &args, const std::string &word) { options.missing.push_back(args.Value(word)); })
+        // Its help's usage runs over several lines: the refusal names the options by the help.
+        .Operand(score, "run needs a score file: notavia run SCORE [options] (notavia help run)")
+        .Read(args);
     NtvPick::CheckOptions(options);
 
     NtvProgress progress("run");
@@ -151,9 +134,9 @@ int NtvRunCommand::Run(NtvAppArgs &args)
     std::optional<NtvMusicXmlSource> source; // a MusicXML file, or the one a score file came from
     NtvHostDocument &document = NtvMusicXmlSource::Open(host, score, options.hostVersion, source);
 #else
-    NtvHostDocument &document = OpenScore(host, score, options.hostVersion);
+    NtvHostDocument &document = NtvCommandSteps::OpenScore(host, score, options.hostVersion);
 #endif
-    const std::vector<std::string> selectTexts = hasSelect ? SelectionTexts(select) : std::vector<std::string>();
+    const std::vector<std::string> selectTexts = select ? SelectionTexts(*select) : std::vector<std::string>();
     std::vector<NtvHostRegion> selections;
     for (const std::string &text : selectTexts)
         selections.push_back(Selection(document, text));
@@ -192,7 +175,7 @@ int NtvRunCommand::Run(NtvAppArgs &args)
     }
     if (series.registryText)
         outputs.Add(options.registry, *series.registryText, "registry", NtvOutputFiles::OverInput::Replace);
-    const bool pageViewOfScore = host.PageView() && host.PartId() <= 0;
+    const bool pageViewOfScore = NtvCommandSteps::PageViewOfScore(host);
     if (!report.empty()) {
         progress.Stage("writing the report, system by system");
         const size_t systems = static_cast<size_t>(document.SystemCount());
@@ -211,10 +194,7 @@ int NtvRunCommand::Run(NtvAppArgs &args)
     // The listing or picture may go to the terminal the line is on.
     progress.Clear();
     if (render == "text") {
-        NtvDrawing::ForEachSystem(document, pageViewOfScore, [](const NtvDrawnSystem &s) {
-            NtvDrawing::Text(s, std::cout);
-            return static_cast<bool>(std::cout);
-        });
+        NtvCommandSteps::PrintSystems(document, pageViewOfScore);
     } else if (render == "svg") {
         NtvDrawing::Svg(document, pageViewOfScore, score, std::cout);
     }
@@ -222,5 +202,5 @@ int NtvRunCommand::Run(NtvAppArgs &args)
     NtvOutputFiles::CheckStandardOutput();
     outputs.Commit();
     progress.Clear();
-    return series.Changed() ? NtvAppError::kDone : NtvAppError::kChangedNothing;
+    return series.Changed() ? NtvExitStatus::kDone : NtvExitStatus::kChangedNothing;
 }

@@ -1,11 +1,12 @@
-#include "app/NtvImportCommand.h"
+#include "app/commands/NtvImportCommand.h"
 
 #include <cstdio>
 
 #include "app/NtvAppError.h"
-#include "app/musicxml/NtvMusicXmlSource.h"
+#include "app/NtvAppOptions.h"
 #include "app/NtvOutputFiles.h"
 #include "app/NtvProgress.h"
+#include "app/musicxml/NtvMusicXmlSource.h"
 #include "host/NtvHost.h"
 #include "host/NtvScoreFile.h"
 #include "sdk/NtvVersion.h"
@@ -23,17 +24,10 @@ std::string Counted(size_t count, const std::string &noun)
 int NtvImportCommand::Run(NtvAppArgs &args)
 {
     std::string input, out;
-    while (!args.Done()) {
-        const std::string word = args.Take();
-        if (word == "--out")
-            out = args.Path(word);
-        else if (word.rfind("--", 0) != 0 && input.empty())
-            input = word;
-        else
-            NtvAppArgs::Unknown("import", word);
-    }
-    if (input.empty())
-        throw NtvAppError("import needs a MusicXML file: notavia import SCORE.musicxml|SCORE.mxl [--out FILE]", 2);
+    NtvAppOptions("import")
+        .Path("--out", out)
+        .Operand(input, "import needs a MusicXML file: notavia import SCORE.musicxml|SCORE.mxl [--out FILE]")
+        .Read(args);
 
     NtvProgress progress("import");
     progress.Stage("reading " + input);
@@ -45,14 +39,14 @@ int NtvImportCommand::Run(NtvAppArgs &args)
     // The score must open in the host before it is written.
     std::string error;
     if (!NtvScoreFile::LoadText(NtvHost::Get(), text, input, NTV_HOST_DEFAULT_VERSION, error))
-        throw NtvAppError(input + ": the host cannot open the score read from it: " + error, 2);
+        throw NtvAppError(input + ": the host cannot open the score read from it: " + error, NtvExitStatus::kBadInput);
 
     progress.Clear();
     for (const std::string &warning : score.m_warnings)
         std::fprintf(stderr, "notavia: warning: %s\n", warning.c_str());
     if (out.empty()) {
         std::fputs(text.c_str(), stdout);
-        return 0;
+        return NtvExitStatus::kDone;
     }
     progress.Stage("writing " + out);
     NtvOutputFiles files;
@@ -67,5 +61,5 @@ int NtvImportCommand::Run(NtvAppArgs &args)
     progress.Clear();
     NtvOutputFiles::CheckStandardOutput();
     files.Commit();
-    return 0;
+    return NtvExitStatus::kDone;
 }

@@ -1,13 +1,15 @@
-#include "app/NtvDemoCommand.h"
+#include "app/commands/NtvDemoCommand.h"
 
 #include <cstdio>
 #include <sys/stat.h>
 
 #include "app/NtvAppError.h"
+#include "app/NtvAppOptions.h"
 #include "app/NtvDemoScore.h"
 #include "app/NtvOutputFiles.h"
 #include "app/NtvPick.h"
 #include "app/NtvReport.h"
+#include "app/commands/NtvCommandSteps.h"
 #include "host/NtvDrawing.h"
 #include "host/NtvHost.h"
 #include "host/NtvScoreFile.h"
@@ -32,15 +34,7 @@ int NtvDemoCommand::Run(NtvAppArgs &args)
     NtvPickOptions options;
     options.answer = NtvPickOptions::Answer::Close; /* the pick asks nothing; never wait */
     std::string svg;
-    while (!args.Done()) {
-        const std::string word = args.Take();
-        if (word == "--host-version")
-            options.hostVersion = NtvAppArgs::ParseVersion(word, args.Value(word));
-        else if (word == "--svg")
-            svg = args.Path(word);
-        else
-            NtvAppArgs::Unknown("demo", word);
-    }
+    NtvAppOptions("demo").HostVersion(options.hostVersion).Path("--svg", svg).Read(args);
     if (svg.empty())
         svg = IsDirectory("build") ? "build/notavia-demo.svg" : "notavia-demo.svg";
 
@@ -48,13 +42,14 @@ int NtvDemoCommand::Run(NtvAppArgs &args)
     std::string error;
     std::vector<int32_t> opened;
     if (!NtvScoreFile::LoadText(host, NtvDemoScore::Text(), NtvDemoScore::Name(), options.hostVersion, error, &opened))
-        throw NtvAppError(error, NtvAppError::kCannotHere);
+        throw NtvAppError(error, NtvExitStatus::kCannotHere);
     NtvHostDocument &document = *host.Document(opened.front());
-    const bool pageViewOfScore = host.PageView() && host.PartId() <= 0;
+    const bool pageViewOfScore = NtvCommandSteps::PageViewOfScore(host);
 
     const std::vector<NtvDrawnSystem> before = NtvDrawing::Systems(document, pageViewOfScore);
     if (before.size() < 2)
-        throw NtvAppError(std::string(NtvDemoScore::Name()) + " has fewer than two systems", NtvAppError::kCannotHere);
+        throw NtvAppError(std::string(NtvDemoScore::Name()) + " has fewer than two systems",
+                          NtvExitStatus::kCannotHere);
     const size_t middle = before.size() / 2;
     const NtvDrawnSystem &target = before[middle];
 
@@ -91,5 +86,5 @@ int NtvDemoCommand::Run(NtvAppArgs &args)
     outputs.Commit();
     std::printf("The picture is in %s (open it in a web browser).\n", svg.c_str());
     std::fflush(stdout);
-    return outcome.changed ? NtvAppError::kDone : NtvAppError::kChangedNothing;
+    return outcome.changed ? NtvExitStatus::kDone : NtvExitStatus::kChangedNothing;
 }

@@ -19,7 +19,7 @@
 #include "plugin/model/NtvPIMetricsCache.h"
 #include "plugin/model/NtvPIStaff.h"
 #include "sdk/NtvRecords.h"
-#include "support/NtvPluginFixture.h"
+#include "support/NtvOlderHostFixture.h"
 #include "unit/settings/RegistryScratch.h"
 
 namespace {
@@ -47,43 +47,15 @@ const uint32_t kVersions[] = {0x0F000000u, 0x0C000000u, 0x07000000u};
 constexpr const char *kOptimizeFailed =
     "Internal Application Error at Longtitle::SetNames(NtvPIRegion &)->Unable to optimize system";
 
-class LongtitleOlderHostFaultTest : public NtvPluginFixture {
+class LongtitleOlderHostFaultTest : public NtvOlderHostFixture {
 protected:
     void TearDown() override
     {
         Host().SetPageView(false);
         Host().SetRefuseCreateOver(m_refusedBefore);
-        scratch::ClearSettings();
-        NtvPluginFixture::TearDown();
+        NtvOlderHostFixture::TearDown();
     }
-    void Open(uint32_t version, const char *score = kScore)
-    {
-        StartHost(version);
-        scratch::ClearSettings();
-        NtvPIMetricsCache::Reset();
-        std::string error;
-        ASSERT_TRUE(NtvScoreFile::LoadText(Host(), score, "score", version, error)) << error;
-    }
-    NtvHostDocument &Score() { return *Host().Document(Host().CurrentDocumentId()); }
-    /* Picks the command with measure 5 (the first of system 2) selected. */
-    int Pick()
-    {
-        NtvHostRegion selection;
-        std::memset(&selection, 0, sizeof(selection));
-        selection.start = {0, 1, 5, 0};
-        selection.end = {0, 1, 5, NTV_END_OF_MEASURE};
-        NtvHostRegion document = Score().DocumentRegion();
-        Longtitle command(nullptr, 0);
-        return command.Invoke(&selection, &document);
-    }
-    Snapshot Records()
-    {
-        Snapshot all;
-        Score().RawForEach([&](uint32_t tag, const std::vector<int16_t> &keys, const Bytes &data) {
-            all[{tag, keys}] = data;
-        });
-        return all;
-    }
+    void Open(uint32_t version, const char *score = kScore) { OpenScore(version, score); }
     /* The names every system draws (staves and groups, full or abbreviated, and the
      * slots a group spans), positions apart. */
     std::string Names()

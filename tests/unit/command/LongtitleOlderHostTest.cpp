@@ -16,7 +16,7 @@
 #include "plugin/command/Longtitle.h"
 #include "plugin/model/NtvPIMetricsCache.h"
 #include "sdk/NtvRecords.h"
-#include "support/NtvPluginFixture.h"
+#include "support/NtvOlderHostFixture.h"
 #include "unit/settings/RegistryScratch.h"
 
 namespace {
@@ -72,41 +72,10 @@ void SetWord(Bytes &bytes, size_t offset, uint16_t value)
     bytes.at(offset + 1) = static_cast<uint8_t>(value >> 8);
 }
 
-class LongtitleOlderHostTest : public NtvPluginFixture {
+class LongtitleOlderHostTest : public NtvOlderHostFixture {
 protected:
-    void TearDown() override
-    {
-        scratch::ClearSettings();
-        NtvPluginFixture::TearDown();
-    }
     /* A fresh host of this version with the score open and current. */
-    void Open(uint32_t version, const char *score = kScore)
-    {
-        StartHost(version);
-        scratch::ClearSettings();
-        NtvPIMetricsCache::Reset();
-        std::string error;
-        ASSERT_TRUE(NtvScoreFile::LoadText(Host(), score, "score", version, error)) << error;
-    }
-    NtvHostDocument &Score() { return *Host().Document(Host().CurrentDocumentId()); }
-    int Pick()
-    {
-        NtvHostRegion selection;
-        std::memset(&selection, 0, sizeof(selection));
-        selection.start = {0, 1, 5, 0};
-        selection.end = {0, 1, 5, NTV_END_OF_MEASURE};
-        NtvHostRegion document = Score().DocumentRegion();
-        Longtitle command(nullptr, 0);
-        return command.Invoke(&selection, &document);
-    }
-    Snapshot Records()
-    {
-        Snapshot all;
-        Score().RawForEach([&](uint32_t tag, const std::vector<int16_t> &keys, const Bytes &data) {
-            all[{tag, keys}] = data;
-        });
-        return all;
-    }
+    void Open(uint32_t version, const char *score = kScore) { OpenScore(version, score); }
     /* Changes one 16-bit word of a stored record. */
     void EditWord(uint32_t tag, const std::vector<int16_t> &keys, size_t offset, uint16_t clear, uint16_t set)
     {

@@ -22,6 +22,7 @@
 #include "plugin/model/NtvPIStaffStyleNames.h"
 #include "plugin/model/NtvPIStaffSystem.h"
 #include "plugin/ui/NtvPIUtil.h"
+#include "sdk/NtvVersion.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr int32_t kCallVersion = 0x0E000000;
 /* Notavia 2011: hosts from this version show full names where a measure has both bits. */
 constexpr uint32_t kHostWithFullNamesBits = 0x10000000u;
 
@@ -68,7 +68,7 @@ int Longtitle::ProcessCommand(NtvHostRegion *, NtvHostRegion *)
 
     char description[256];
     GetEditDescription(description, static_cast<int16_t>(sizeof(description)), &cell, 0);
-    if (!NtvPIHost::FX_StartNotaviaEdit(description, kCallVersion)) {
+    if (!NtvPIHost::FX_StartNotaviaEdit(description, NTV_CALL_VERSION)) {
         /* Without an edit nothing could be undone or put back: change nothing. */
         NtvPIAppError(kProcessCommandLocation, "The host did not open an edit.").Raise();
         ReportPendingFailure();
@@ -78,7 +78,7 @@ int Longtitle::ProcessCommand(NtvHostRegion *, NtvHostRegion *)
 
     int result = SetNames(cell);
     if (result) {
-        if (NtvPIHost::FX_EndNotaviaEdit(kCallVersion)) {
+        if (NtvPIHost::FX_EndNotaviaEdit(NTV_CALL_VERSION)) {
             NTVPI_TRACE("edit ended");
         } else {
             /* The host did not keep the change: it is cancelled below and the pick says
@@ -91,7 +91,7 @@ int Longtitle::ProcessCommand(NtvHostRegion *, NtvHostRegion *)
      * message as any other failure of the pick (the first one raised). */
     ReportPendingFailure();
     if (!result) {
-        NtvPIHost::FX_CancelNotaviaEdit(kCallVersion);
+        NtvPIHost::FX_CancelNotaviaEdit(NTV_CALL_VERSION);
         NTVPI_TRACE("edit cancelled");
     }
     return result;

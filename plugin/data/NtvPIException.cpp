@@ -7,6 +7,7 @@
 #include "plugin/data/NtvPIHost.h"
 #include "plugin/data/NtvPIModule.h"
 #include "winapi/NtvWin.h"
+#include "sdk/NtvVersion.h"
 
 namespace {
 std::unique_ptr<NtvPIException> g_pending;
@@ -46,7 +47,7 @@ bool NtvPIException::LoadText()
 
 void NtvPIException::Show(const char *text)
 {
-    NtvPIHost::FX_AlertMessage(nullptr, 0, 0, text, 0x0E000000);
+    NtvPIHost::FX_AlertMessage(nullptr, 0, 0, text, NTV_CALL_VERSION);
 }
 
 void NtvPIException::Report()

@@ -15,6 +15,7 @@
 
 #include "plugin/data/NtvPIDoc.h"
 #include "plugin/data/NtvPISerializableObject.h"
+#include "sdk/NtvVersion.h"
 
 class NtvPIScoreCache;
 
@@ -23,7 +24,7 @@ public:
     /** Words in every key array buffer; kinds use the first KeySize() / 2 of them. */
     static constexpr int kMaxKeys = 4;
     /** The version word of host calls that are not record calls. */
-    static constexpr int32_t kCallVersion = 0x0E000000;
+    static constexpr int32_t kCallVersion = NTV_CALL_VERSION;
 
     ~NtvPIScoreData() override = default;
 

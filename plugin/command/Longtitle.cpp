@@ -30,9 +30,6 @@
 
 namespace {
 
-/* Notavia 2011: hosts from this version show full names where a measure has both bits. */
-constexpr uint32_t kHostWithFullNamesBits = 0x10000000u;
-
 /* Reports and discards a pending failure that carries a message. */
 void ReportPendingFailure()
 {
@@ -119,7 +116,7 @@ int Longtitle::SetNames(NtvPIRegion &region)
     if (measure == 1)
         return 0; /* the first system shows full names already */
 
-    if (NtvPIModule::HostVersion() < kHostWithFullNamesBits)
+    if (NtvPIModule::HostVersion() < NTV_VERSION_2011)
         return SetNamesByStyles(region, measure, system, measure != region.start.measure);
 
     NtvPIMeas meas(measure);

@@ -32,8 +32,8 @@
 #define TAG_INSTRUMENT_USED 0x534F4975u   /* SOIu staff list entry */
 #define TAG_STAFF_SYSTEM 0x4F025353u      /* O 02 S S */
 #define TAG_PG_RECORD 0x6F745047u         /* otPG */
-#define TAG_MEAS_NUMBER_REGION 0x534F4D4Eu       /* SOMN */
-#define TAG_MEAS_NUMBER_REGION_OLD 0x4F084D4Eu   /* O 08 M N: the 96-byte layout below 0x0F000000 */
+#define TAG_MEAS_NUMBER_REGION 0x4F084D4Eu       /* O 08 M N: the region's 96-byte layout below 0x0F000000 */
+#define TAG_MEAS_NUMBER_REGION_OLD 0x534F4D4Eu   /* SOMN: the old 88-byte layout; every layout from 0x0F000000 */
 #define TAG_MEAS_NUMBER_EXTRA 0x6F744D4Eu        /* otMN: extra storage of a region */
 #define TAG_STAFF_STYLE 0x534F5359u       /* SOSY, 144 bytes, from 0x0F000000 */
 #define TAG_STAFF_STYLE_2003 0x4F0B5359u  /* O 0B S Y, 132 bytes */

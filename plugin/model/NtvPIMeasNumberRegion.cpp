@@ -85,7 +85,7 @@ int32_t TextLength(const char *text, size_t capacity)
 
 uint32_t NtvPIMeasNumberRegion::CurrentTag()
 {
-    return NtvPIModule::HostVersion() < kHost2010 ? TAG_MEAS_NUMBER_REGION_OLD : TAG_MEAS_NUMBER_REGION;
+    return NtvPIModule::HostVersion() < kHost2010 ? TAG_MEAS_NUMBER_REGION : TAG_MEAS_NUMBER_REGION_OLD;
 }
 
 NtvPIMeasNumberRegion::NtvPIMeasNumberRegion(int16_t number) : NtvPIOtherTemplate(number, 0, CurrentTag()) {}

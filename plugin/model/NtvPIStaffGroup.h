@@ -15,7 +15,7 @@
 #include "plugin/model/NtvPIText.h"
 #include "sdk/NtvRecords.h"
 
-class NtvPIStaffGroup : public NtvPIDetailTemplate<EDTGroupSpec, 0x53444E47, 0x09000000, 1> {
+class NtvPIStaffGroup : public NtvPIDetailTemplate<EDTGroupSpec, TAG_STAFF_GROUP, 0x09000000, 1> {
 public:
     /** Group groupNumber of staff list listNumber (-1: a new group); names without a
      *  number, unloaded; slots 0. */

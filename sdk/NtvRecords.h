@@ -71,6 +71,9 @@
 #define STAFF_FLAG_STYLE_ASSIGNS 0x1000
 #define STAFF_FLAG_DRUM_STAFF 0x2000
 
+/* Staff flag bit (EDTStaffSpec2003 word at 22): the command leaves such a staff alone. */
+#define STAFF_FLAG22_LEAVE_ALONE 0x0100
+
 /* System flag bit (EDTStaffSystem word at 10). */
 #define SYSTEM_FLAG_OWN_LIST 0x4000
 
@@ -86,6 +89,24 @@
 /* Group flag bits (EDTGroupSpec word at 20). */
 #define GROUP_FLAG_OWN_FULL_POS 0x2000
 #define GROUP_FLAG_OWN_ABBREV_POS 0x4000
+
+/* Group name-position codes (EDTGroupSpec words at 20 and 28): the full name's 3-bit
+ * code in bits 0-2 of word 20, its 2-bit code in bits 0-1 of word 28 and its flag in
+ * bit 15 there; the abbreviated name's in bits 3-5, bits 2-3 and bit 14. */
+#define GROUP_FULL_CODE3_MASK 0x0007
+#define GROUP_FULL_CODE2_MASK 0x0003
+#define GROUP_FULL_FLAG 0x8000
+#define GROUP_ABBREV_CODE3_MASK 0x0038
+#define GROUP_ABBREV_CODE3_SHIFT 3
+#define GROUP_ABBREV_CODE2_MASK 0x000C
+#define GROUP_ABBREV_CODE2_SHIFT 2
+#define GROUP_ABBREV_FLAG 0x4000
+
+/* Default group name-position codes (EDTGroupPosDefault word at 4). */
+#define GROUP_POS_DEFAULT_CODE3_MASK 0x0007
+#define GROUP_POS_DEFAULT_CODE2_MASK 0x0018
+#define GROUP_POS_DEFAULT_CODE2_SHIFT 3
+#define GROUP_POS_DEFAULT_FLAG 0x8000
 
 #pragma pack(push, 1)
 
@@ -109,7 +130,7 @@ typedef struct EDTStaffSpec2003 {
     uint8_t hostData1[2];
     uint16_t flags; /* 10 */
     uint8_t hostData2[10];
-    uint16_t flags22; /* 22: bit 0x0100 leaves the staff alone */
+    uint16_t flags22; /* 22: STAFF_FLAG22_LEAVE_ALONE */
     uint8_t hostData3[6];
     uint16_t fullName;   /* 30: full-name text block, 0 = none */
     uint16_t abbrevName; /* 32: abbreviated-name text block */
@@ -172,7 +193,7 @@ typedef struct MyEDTNamePos {
 typedef struct EDTGroupPosDefault {
     int16_t value1; /* 0 */
     int16_t value2; /* 2 */
-    uint16_t flags; /* 4: bits 0-2 3-bit code, bits 3-4 2-bit code, 0x8000 flag */
+    uint16_t flags; /* 4: GROUP_POS_DEFAULT_* codes */
     uint8_t hostData[6];
 } EDTGroupPosDefault;
 

@@ -204,7 +204,7 @@ int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegi
     NtvPIStaff staff(staffNumber, measure, 1);
     if (FailurePending())
         return 0;
-    if (staff.flags22 & 0x0100)
+    if (staff.flags22 & STAFF_FLAG22_LEAVE_ALONE)
         return 1;
     if (!staff.LoadNames()) {
         /* Without its names the staff would be passed over as one without names. */
@@ -343,18 +343,19 @@ int Longtitle::OverrideGroupNames(NtvPIStaffSystem &system)
         if (group.flags20 & GROUP_FLAG_OWN_FULL_POS) {
             value1 = group.fullPos1;
             value2 = group.fullPos2;
-            code3 = static_cast<int16_t>(group.flags20 & 0x0007);
-            code2 = static_cast<int16_t>(group.flags28 & 0x0003);
-            flag = (group.flags28 & 0x8000) ? 1 : 0;
+            code3 = static_cast<int16_t>(group.flags20 & GROUP_FULL_CODE3_MASK);
+            code2 = static_cast<int16_t>(group.flags28 & GROUP_FULL_CODE2_MASK);
+            flag = (group.flags28 & GROUP_FULL_FLAG) ? 1 : 0;
         } else {
             NtvPIGroupNamePosDefault byDefault;
             havePosition = byDefault.Load() != 0;
             if (havePosition) {
                 value1 = byDefault.value1;
                 value2 = byDefault.value2;
-                code3 = static_cast<int16_t>(byDefault.flags & 0x0007);
-                code2 = static_cast<int16_t>((byDefault.flags >> 3) & 0x0003);
-                flag = (byDefault.flags & 0x8000) ? 1 : 0;
+                code3 = static_cast<int16_t>(byDefault.flags & GROUP_POS_DEFAULT_CODE3_MASK);
+                code2 = static_cast<int16_t>((byDefault.flags & GROUP_POS_DEFAULT_CODE2_MASK) >>
+                                             GROUP_POS_DEFAULT_CODE2_SHIFT);
+                flag = (byDefault.flags & GROUP_POS_DEFAULT_FLAG) ? 1 : 0;
             }
         }
         if (havePosition)

@@ -338,28 +338,19 @@ int Longtitle::OverrideGroupNames(NtvPIStaffSystem &system)
     while (group.LoadNext()) {
         group.AbbrevText().RawText().SetText(group.FullText().RawText().String());
 
-        int16_t value1 = 0, value2 = 0, code3 = 0, code2 = 0, flag = 0;
+        NtvPIGroupNamePosition position;
         bool havePosition = true;
         if (group.flags20 & GROUP_FLAG_OWN_FULL_POS) {
-            value1 = group.fullPos1;
-            value2 = group.fullPos2;
-            code3 = static_cast<int16_t>(group.flags20 & GROUP_FULL_CODE3_MASK);
-            code2 = static_cast<int16_t>(group.flags28 & GROUP_FULL_CODE2_MASK);
-            flag = (group.flags28 & GROUP_FULL_FLAG) ? 1 : 0;
+            position = group.FullNamePosition();
         } else {
             NtvPIGroupNamePosDefault byDefault;
             havePosition = byDefault.Load() != 0;
-            if (havePosition) {
-                value1 = byDefault.value1;
-                value2 = byDefault.value2;
-                code3 = static_cast<int16_t>(byDefault.flags & GROUP_POS_DEFAULT_CODE3_MASK);
-                code2 = static_cast<int16_t>((byDefault.flags & GROUP_POS_DEFAULT_CODE2_MASK) >>
-                                             GROUP_POS_DEFAULT_CODE2_SHIFT);
-                flag = (byDefault.flags & GROUP_POS_DEFAULT_FLAG) ? 1 : 0;
-            }
+            if (havePosition)
+                position = byDefault.Position();
         }
         if (havePosition)
-            group.SetAbbrevNamePosition(value1, value2, code3, code2, flag);
+            group.SetAbbrevNamePosition(position.value1, position.value2, position.code3, position.code2,
+                                        position.flag);
 
         const NtvPIException *before = NtvPIException::Pending();
         if (!group.CommitNames() || !group.Commit()) {

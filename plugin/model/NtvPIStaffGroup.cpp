@@ -189,6 +189,17 @@ int16_t NtvPIStaffGroup::CopyAttributes(const NtvPIScoreData &other)
     return 1;
 }
 
+NtvPIGroupNamePosition NtvPIStaffGroup::FullNamePosition() const
+{
+    NtvPIGroupNamePosition position;
+    position.value1 = fullPos1;
+    position.value2 = fullPos2;
+    position.code3 = static_cast<int16_t>(flags20 & GROUP_FULL_CODE3_MASK);
+    position.code2 = static_cast<int16_t>(flags28 & GROUP_FULL_CODE2_MASK);
+    position.flag = (flags28 & GROUP_FULL_FLAG) ? 1 : 0;
+    return position;
+}
+
 void NtvPIStaffGroup::SetAbbrevNamePosition(int16_t value1, int16_t value2, int16_t code3, int16_t code2,
                                             int16_t flag)
 {

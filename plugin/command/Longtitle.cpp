@@ -28,34 +28,6 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-/* Reports and discards a pending failure that carries a message. */
-void ReportPendingFailure()
-{
-    NtvPIException *pending = NtvPIException::Pending();
-    if (pending && pending->MessageID() != 0)
-        NtvPIException::ReportAndDiscardPending();
-}
-
-/* Raises the command's own failure for a step, in place of whatever the failing call
- * raised itself (anything pending before the step stays the one reported). */
-void FailStep(const NtvPIException &failure, const NtvPIException *pendingBefore)
-{
-    if (NtvPIException::Pending() != pendingBefore)
-        NtvPIException::DiscardPending();
-    failure.Raise();
-}
-
-/* Whether a failure with a message is pending (one without a message is not reported). */
-bool FailurePending()
-{
-    const NtvPIException *pending = NtvPIException::Pending();
-    return pending && pending->MessageID() != 0;
-}
-
-} // namespace
-
 int Longtitle::ProcessCommand(NtvHostRegion *, NtvHostRegion *)
 {
     const NtvPIRegion work(m_workRegion);
@@ -68,7 +40,7 @@ int Longtitle::ProcessCommand(NtvHostRegion *, NtvHostRegion *)
     if (!NtvPIHost::FX_StartNotaviaEdit(description, NTV_CALL_VERSION)) {
         /* Without an edit nothing could be undone or put back: change nothing. */
         NtvPIAppError(kProcessCommandLocation, "The host did not open an edit.").Raise();
-        ReportPendingFailure();
+        NtvPIException::ReportPendingFailure();
         return 0;
     }
     NTVPI_TRACE(description);
@@ -86,7 +58,7 @@ int Longtitle::ProcessCommand(NtvHostRegion *, NtvHostRegion *)
     }
     /* After the end of the edit, so that a refused end is reported in the same one
      * message as any other failure of the pick (the first one raised). */
-    ReportPendingFailure();
+    NtvPIException::ReportPendingFailure();
     if (!result) {
         NtvPIHost::FX_CancelNotaviaEdit(NTV_CALL_VERSION);
         NTVPI_TRACE("edit cancelled");
@@ -126,7 +98,8 @@ int Longtitle::SetNames(NtvPIRegion &region)
     meas.flags2 |= MEAS_FLAG2_FULL_NAMES;
     const NtvPIException *before = NtvPIException::Pending();
     if (!meas.Commit()) {
-        FailStep(NtvPIAppError(kSetNamesLocation, "Unable to commit meas flags in Notavia 2011 or higher"), before);
+        NtvPIException::FailStep(
+            NtvPIAppError(kSetNamesLocation, "Unable to commit meas flags in Notavia 2011 or higher"), before);
         return 0;
     }
     NTVPI_TRACE("full-names bits committed");
@@ -161,18 +134,18 @@ int Longtitle::SetNamesByStyles(NtvPIRegion &region, int16_t measure, NtvPIStaff
         }
         NtvPIInstrumentUsed own(system);
         if (!own.CopyFromList(list)) {
-            FailStep(NtvPIAppError(kSetNamesLocation, "Unable to optimize system"), before);
+            NtvPIException::FailStep(NtvPIAppError(kSetNamesLocation, "Unable to optimize system"), before);
             return 0;
         }
         system.flags = static_cast<uint16_t>(system.flags | SYSTEM_FLAG_OWN_LIST);
         if (!system.Commit()) {
-            FailStep(NtvPISaveEDataFailed(kSetNamesLocation, system.Tag()), before);
+            NtvPIException::FailStep(NtvPISaveEDataFailed(kSetNamesLocation, system.Tag()), before);
             return 0;
         }
     } else {
         NtvPIInstrumentUsed entry(system);
         if (!entry.CopyGroupsFrom(0)) {
-            FailStep(NtvPICreateEDataFailed(kSetNamesLocation, TAG_STAFF_GROUP), before);
+            NtvPIException::FailStep(NtvPICreateEDataFailed(kSetNamesLocation, TAG_STAFF_GROUP), before);
             return 0;
         }
     }
@@ -202,7 +175,7 @@ int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegi
                                  NtvPIStaffStyleNames &styleNames)
 {
     NtvPIStaff staff(staffNumber, measure, 1);
-    if (FailurePending())
+    if (NtvPIException::FailurePending())
         return 0;
     if (staff.flags22 & STAFF_FLAG22_LEAVE_ALONE)
         return 1;
@@ -264,7 +237,7 @@ int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegi
 
     const NtvPIException *before = NtvPIException::Pending();
     if (!style.SetAbbrevNameText(staff.FullText()) || !style.Commit()) {
-        FailStep(NtvPICreateEDataFailed(kSetNamesLocation, style.Tag()), before);
+        NtvPIException::FailStep(NtvPICreateEDataFailed(kSetNamesLocation, style.Tag()), before);
         return 0;
     }
 
@@ -282,7 +255,7 @@ int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegi
         }
     }
     if ((position && !style.SetAbbrevNamePos(*position, 1)) || !style.Commit()) {
-        FailStep(NtvPISaveEDataFailed(kSetNamesLocation, style.Tag()), before);
+        NtvPIException::FailStep(NtvPISaveEDataFailed(kSetNamesLocation, style.Tag()), before);
         return 0;
     }
 
@@ -307,7 +280,7 @@ int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegi
     /* A delete deletes the style's texts and positions before the style itself: one that
      * stopped half way leaves a style without them, which must not be assigned. */
     if (deleteFailed) {
-        FailStep(NtvPIAppError(kSetNamesLocation, "Unable to delete a style of the same name"), before);
+        NtvPIException::FailStep(NtvPIAppError(kSetNamesLocation, "Unable to delete a style of the same name"), before);
         return 0;
     }
     if (!reused)
@@ -324,12 +297,12 @@ int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegi
         assign.UseAssignments(&assignments);
     before = NtvPIException::Pending();
     if (!assign.Commit()) {
-        FailStep(NtvPICreateEDataFailed(kSetNamesLocation, assign.Tag()), before);
+        NtvPIException::FailStep(NtvPICreateEDataFailed(kSetNamesLocation, assign.Tag()), before);
         return 0;
     }
     /* A failure the trim walk raised without stopping (an assignment whose style is
      * missing) fails the pick here, on the last staff as on any other. */
-    return FailurePending() ? 0 : 1;
+    return NtvPIException::FailurePending() ? 0 : 1;
 }
 
 int Longtitle::OverrideGroupNames(NtvPIStaffSystem &system)
@@ -354,7 +327,7 @@ int Longtitle::OverrideGroupNames(NtvPIStaffSystem &system)
 
         const NtvPIException *before = NtvPIException::Pending();
         if (!group.CommitNames() || !group.Commit()) {
-            FailStep(NtvPISaveEDataFailed(kSetNamesLocation, group.Tag()), before);
+            NtvPIException::FailStep(NtvPISaveEDataFailed(kSetNamesLocation, group.Tag()), before);
             return 0;
         }
     }

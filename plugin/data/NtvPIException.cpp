@@ -81,3 +81,21 @@ void NtvPIException::ReportAndDiscardPending()
     ReportPending();
     DiscardPending();
 }
+
+bool NtvPIException::FailurePending()
+{
+    return g_pending && g_pending->MessageID() != 0;
+}
+
+void NtvPIException::ReportPendingFailure()
+{
+    if (FailurePending())
+        ReportAndDiscardPending();
+}
+
+void NtvPIException::FailStep(const NtvPIException &failure, const NtvPIException *pendingBefore)
+{
+    if (g_pending.get() != pendingBefore)
+        DiscardPending();
+    failure.Raise();
+}

@@ -18,7 +18,7 @@ int Longtitle::ProcessCommand(NtvHostRegion *, NtvHostRegion *)
     NtvPIRegion cell(staff, measure);
 
     char description[256];
-    GetEditDescription(description, static_cast<int16_t>(sizeof(description)), &cell, 0);
+    GetEditDescription(description, static_cast<int16_t>(sizeof(description)), &cell, /*stringID=*/0);
     if (!NtvPIHost::FX_StartNotaviaEdit(description, NTV_CALL_VERSION)) {
         /* Without an edit nothing could be undone or put back: change nothing. */
         NtvPIAppError(kProcessCommandLocation, "The host did not open an edit.").Raise();
@@ -57,7 +57,7 @@ int Longtitle::SetNames(NtvPIRegion &region)
         return 0;
     }
 
-    NtvPIStaffSystem system(measure, 1, 1);
+    NtvPIStaffSystem system(measure, /*updateLayout=*/1, /*firstSystem=*/1);
     if (!system.IsLoaded())
         return 0; /* no system holds the measure: its load failure is pending */
 

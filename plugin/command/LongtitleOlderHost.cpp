@@ -47,11 +47,11 @@ int StartFromStyleInForce(int16_t staffNumber, int16_t measure, NtvPIStaffStyle 
                           StaffAssignments &assignments)
 {
     NtvPIRegion here;
-    here.InitForStaff(staffNumber, 0, EXMEASRANGE{measure, 0, measure, 0});
+    here.InitForStaff(staffNumber, /*list=*/0, EXMEASRANGE{measure, 0, measure, 0});
     /* The walk keeps the assignments for the trim walk of the new assignment's creation,
      * and goes on to the last after finding the start. */
     bool looking = true;
-    NtvPIStaffStyleAssign existing(staffNumber, -1, 3, nullptr, nullptr);
+    NtvPIStaffStyleAssign existing(staffNumber, /*inci=*/-1, /*copyFlags=*/3, nullptr, nullptr);
     while (existing.LoadNext() && existing.Cmper1() == staffNumber) {
         assignments.inOrder =
             assignments.inOrder && existing.Inci() == static_cast<int32_t>(assignments.records.size());
@@ -161,7 +161,7 @@ int ReuseStyleOfSameName(NtvPIStaffStyle &style, NtvPIStaffStyleNames &styleName
 int AssignStyle(int16_t staffNumber, int16_t styleNumber, NtvPIRegion &region, NtvPIStaffStyleNames &styleNames,
                 StaffAssignments &assignments)
 {
-    NtvPIStaffStyleAssign assign(staffNumber, -1, 3, nullptr, nullptr);
+    NtvPIStaffStyleAssign assign(staffNumber, /*inci=*/-1, /*copyFlags=*/3, nullptr, nullptr);
     assign.style = styleNumber;
     region.GetMeasRange(assign.span);
     assign.UseStyles(&styleNames.TrimBits());
@@ -215,7 +215,7 @@ int Longtitle::SetNamesByStyles(NtvPIRegion &region, int16_t measure, NtvPIStaff
         }
     } else {
         NtvPIInstrumentUsed entry(system);
-        if (!entry.CopyGroupsFrom(0)) {
+        if (!entry.CopyGroupsFrom(/*sourceList=*/0)) {
             NtvPIException::FailStep(NtvPICreateEDataFailed(kSetNamesLocation, TAG_STAFF_GROUP), before);
             return 0;
         }
@@ -245,7 +245,7 @@ int Longtitle::SetNamesByStyles(NtvPIRegion &region, int16_t measure, NtvPIStaff
 int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegion &region,
                                  NtvPIStaffStyleNames &styleNames)
 {
-    NtvPIStaff staff(staffNumber, measure, 1);
+    NtvPIStaff staff(staffNumber, measure, /*load=*/1);
     if (NtvPIException::FailurePending())
         return 0;
     if (staff.flags22 & STAFF_FLAG22_LEAVE_ALONE)
@@ -276,7 +276,7 @@ int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegi
 
 int Longtitle::OverrideGroupNames(NtvPIStaffSystem &system)
 {
-    NtvPIStaffGroup group(system.Cmper1(), -1, 0);
+    NtvPIStaffGroup group(system.Cmper1(), /*groupNumber=*/-1, /*inci=*/0);
     while (group.LoadNext()) {
         group.AbbrevText().RawText().SetText(group.FullText().RawText().String());
 

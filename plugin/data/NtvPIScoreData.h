@@ -5,8 +5,27 @@
  *
  * A kind (NtvPIOther, NtvPIDetail, ...) supplies the key array and the data buffer; the
  * key array handed to the host is at most four 16-bit words (NtvPIScoreData::kMaxKeys).
- * Failures return 0 and raise an NtvPIException by the pending-exception rule; nothing
- * is thrown.
+ * Failures return 0; nothing is thrown. Some operations raise their own NtvPIException
+ * by the pending-exception rule, the others leave the failure to the caller (a base
+ * operation's; a kind that overrides one says so where it declares it):
+ *
+ *   Load, LoadNext, LoadNextInci, LoadInci,     leave it to the caller
+ *   Reload, LoadVia, LoadFromCache, Delete
+ *   LoadLastInci, LoadLastCmper1                raise only when the kind has no buffer
+ *   Save, Create                                raise (the host refused, no buffer, or
+ *                                               Save unloaded / Create loaded)
+ *   Commit                                      as Save or Create; a blank record's
+ *                                               Delete leaves it to the caller
+ *   PutAndCommitSerialized                      reports a failed put at once (nothing
+ *                                               stays pending); a failed commit raises
+ *                                               as Commit; a failed load leaves it
+ *   CacheThis, CacheReference                   raise for no buffer or a cache of
+ *                                               another document; a failed put into the
+ *                                               cache or a missing record leaves it
+ *   CopyWithDependents, CopyReference,          raise (a required source missing, the
+ *   CommitWithTargetCache                       dependents not copied, the commit)
+ *   PutContents, FindMatching,                  leave it to the caller
+ *   SameThroughCache, SameReference
  */
 #ifndef NTVPI_DATA_NTVPISCOREDATA_H
 #define NTVPI_DATA_NTVPISCOREDATA_H

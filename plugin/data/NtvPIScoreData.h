@@ -24,8 +24,10 @@
  *                                               cache or a missing record leaves it
  *   CopyWithDependents, CopyReference,          raise (a required source missing, the
  *   CommitWithTargetCache                       dependents not copied, the commit)
- *   PutContents, FindMatching,                  leave it to the caller
- *   SameThroughCache, SameReference
+ *   PutContents                                 a failed commit raises as Commit; a
+ *                                               content that does not go in leaves it
+ *   FindMatching, SameThroughCache,             leave it to the caller
+ *   SameReference
  */
 #ifndef NTVPI_DATA_NTVPISCOREDATA_H
 #define NTVPI_DATA_NTVPISCOREDATA_H

@@ -86,6 +86,9 @@
 #define STYLE_MASK_FULL_POS 0x0400
 #define STYLE_MASK_ABBREV_POS 0x0800
 
+/* Staff style setting bit (EDTStaffStyle2010 word at 94): the style is a copyable one. */
+#define STYLE_SETTING_COPYABLE 0x0002
+
 /* Group flag bits (EDTGroupSpec word at 20). */
 #define GROUP_FLAG_OWN_FULL_POS 0x2000
 #define GROUP_FLAG_OWN_ABBREV_POS 0x4000

@@ -21,7 +21,7 @@ constexpr size_t kSizeMeasure = sizeof(NtvHostMeasureSpec);
 bool SizeAllowed(int32_t size) { return size >= 0 && size <= NTV_MAX_RECORD_SIZE; }
 
 /* The tag a record is stored under. */
-uint32_t StorageTag(uint32_t tag) { return tag == TAG_MEAS_NUMBER_REGION_OLD ? TAG_MEAS_NUMBER_REGION : tag; }
+uint32_t StorageTag(uint32_t tag) { return tag == TAG_MEAS_NUMBER_REGION ? TAG_MEAS_NUMBER_REGION_OLD : tag; }
 
 } // namespace
 
@@ -114,9 +114,9 @@ NtvHostDocument::Access NtvHostDocument::AccessOf(uint32_t tag) const
     switch (tag) {
     case TAG_STAFF_AT_MEASURE:
         return Access::Derived;
-    case TAG_MEAS_NUMBER_REGION:
-        return Access::RegionView;
     case TAG_MEAS_NUMBER_REGION_OLD:
+        return Access::RegionView;
+    case TAG_MEAS_NUMBER_REGION:
         return m_hostVersion < NTV_VERSION_0F00 ? Access::RegionView : Access::Absent;
     case TAG_STAFF_STYLE:
         return m_hostVersion < NTV_VERSION_0F00 ? Access::Absent : Access::Plain;
@@ -134,7 +134,7 @@ int32_t RegionViewSize(uint32_t hostVersion, uint32_t tag, int32_t version)
 {
     const uint32_t v = static_cast<uint32_t>(version);
     if (hostVersion < NTV_VERSION_0F00)
-        return tag == TAG_MEAS_NUMBER_REGION_OLD ? 96 : 88;
+        return tag == TAG_MEAS_NUMBER_REGION ? 96 : 88;
     if (v < NTV_VERSION_0F00)
         return 96;
     if (v < NTV_VERSION_1100)
@@ -382,9 +382,9 @@ int32_t NtvHostDocument::Delete(uint32_t tag, const int16_t *keys, int32_t /*ver
         /* A region's extra storage: once none is left, deleting (number, 0) removes
          * the region itself, so "delete until refused" takes the whole region away. */
         if (tag == TAG_MEAS_NUMBER_EXTRA && keys[1] == 0) {
-            const uint64_t region = NtvHostKeys::Order(TAG_MEAS_NUMBER_REGION, std::vector<int16_t>{keys[0], 0});
-            if (Stored(TAG_MEAS_NUMBER_REGION, region)) {
-                Erase(TAG_MEAS_NUMBER_REGION, region);
+            const uint64_t region = NtvHostKeys::Order(TAG_MEAS_NUMBER_REGION_OLD, std::vector<int16_t>{keys[0], 0});
+            if (Stored(TAG_MEAS_NUMBER_REGION_OLD, region)) {
+                Erase(TAG_MEAS_NUMBER_REGION_OLD, region);
                 return 1;
             }
         }
@@ -408,7 +408,7 @@ int32_t NtvHostDocument::Delete(uint32_t tag, const int16_t *keys, int32_t /*ver
             Erase(storage, later.back());
     }
 
-    if (storage == TAG_MEAS_NUMBER_REGION) {
+    if (storage == TAG_MEAS_NUMBER_REGION_OLD) {
         /* The region's extra storage goes with it. */
         EraseAllOf(TAG_MEAS_NUMBER_EXTRA, keys[0]);
     }

@@ -34,8 +34,8 @@ const Entry kExact[] = {
     {TAG_STAFF_SYSTEM, {kV09}},
     {TAG_PG_RECORD, {kV0C}},
     /* One region in the 88/96-, 196- and 350-byte layouts. */
-    {TAG_MEAS_NUMBER_REGION, {kV09, kV0F, kV11}},
-    {TAG_MEAS_NUMBER_REGION_OLD, {kV09}},
+    {TAG_MEAS_NUMBER_REGION_OLD, {kV09, kV0F, kV11}},
+    {TAG_MEAS_NUMBER_REGION, {kV09}},
     /* A region's extra storage goes with the region's word. */
     {TAG_MEAS_NUMBER_EXTRA, {kV09}},
     {TAG_STAFF_STYLE, {kV0F}},

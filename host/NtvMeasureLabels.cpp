@@ -19,7 +19,7 @@ char Bracket(int16_t value) { return value > 0x20 && value < 0x100 && value != 0
 
 NtvMeasureLabels::NtvMeasureLabels(const NtvHostDocument &doc)
 {
-    const uint32_t tag = doc.HostVersion() >= NTV_VERSION_0F00 ? TAG_MEAS_NUMBER_REGION : TAG_MEAS_NUMBER_REGION_OLD;
+    const uint32_t tag = doc.HostVersion() >= NTV_VERSION_0F00 ? TAG_MEAS_NUMBER_REGION_OLD : TAG_MEAS_NUMBER_REGION;
     /* Region numbers can have gaps (a delete does not renumber), so the walk takes every
      * stored region in key order and keeps its own number. A shorter stored record leaves
      * the rest of r zero, hence the reset at each step. */

@@ -293,7 +293,7 @@ void NtvScoreCompiler::MeasureNumberRegions(const json &score)
         region.flags = flags;
         region.identifier = static_cast<int16_t>(i + 1);
         int16_t regionKeys[2] = {static_cast<int16_t>(i + 1), 0};
-        const uint32_t tag = m_v >= NTV_VERSION_0F00 ? TAG_MEAS_NUMBER_REGION : TAG_MEAS_NUMBER_REGION_OLD;
+        const uint32_t tag = m_v >= NTV_VERSION_0F00 ? TAG_MEAS_NUMBER_REGION_OLD : TAG_MEAS_NUMBER_REGION;
         if (!m_doc.Save(tag, regionKeys, &region, sizeof region, static_cast<int32_t>(NTV_VERSION_0900)))
             Refuse(w, "the host refused the region");
     });

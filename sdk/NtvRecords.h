@@ -32,8 +32,8 @@
 #define TAG_INSTRUMENT_USED 0x534F4975u   /* SOIu staff list entry */
 #define TAG_STAFF_SYSTEM 0x4F025353u      /* O 02 S S */
 #define TAG_PG_RECORD 0x6F745047u         /* otPG */
-#define TAG_MEAS_NUMBER_REGION 0x534F4D4Eu       /* SOMN */
-#define TAG_MEAS_NUMBER_REGION_OLD 0x4F084D4Eu   /* O 08 M N: the 96-byte layout below 0x0F000000 */
+#define TAG_MEAS_NUMBER_REGION 0x4F084D4Eu       /* O 08 M N: the region's 96-byte layout below 0x0F000000 */
+#define TAG_MEAS_NUMBER_REGION_OLD 0x534F4D4Eu   /* SOMN: the old 88-byte layout; every layout from 0x0F000000 */
 #define TAG_MEAS_NUMBER_EXTRA 0x6F744D4Eu        /* otMN: extra storage of a region */
 #define TAG_STAFF_STYLE 0x534F5359u       /* SOSY, 144 bytes, from 0x0F000000 */
 #define TAG_STAFF_STYLE_2003 0x4F0B5359u  /* O 0B S Y, 132 bytes */
@@ -71,6 +71,9 @@
 #define STAFF_FLAG_STYLE_ASSIGNS 0x1000
 #define STAFF_FLAG_DRUM_STAFF 0x2000
 
+/* Staff flag bit (EDTStaffSpec2003 word at 22): the command leaves such a staff alone. */
+#define STAFF_FLAG22_LEAVE_ALONE 0x0100
+
 /* System flag bit (EDTStaffSystem word at 10). */
 #define SYSTEM_FLAG_OWN_LIST 0x4000
 
@@ -83,9 +86,30 @@
 #define STYLE_MASK_FULL_POS 0x0400
 #define STYLE_MASK_ABBREV_POS 0x0800
 
+/* Staff style setting bit (EDTStaffStyle2010 word at 94): the style is a copyable one. */
+#define STYLE_SETTING_COPYABLE 0x0002
+
 /* Group flag bits (EDTGroupSpec word at 20). */
 #define GROUP_FLAG_OWN_FULL_POS 0x2000
 #define GROUP_FLAG_OWN_ABBREV_POS 0x4000
+
+/* Group name-position codes (EDTGroupSpec words at 20 and 28): the full name's 3-bit
+ * code in bits 0-2 of word 20, its 2-bit code in bits 0-1 of word 28 and its flag in
+ * bit 15 there; the abbreviated name's in bits 3-5, bits 2-3 and bit 14. */
+#define GROUP_FULL_CODE3_MASK 0x0007
+#define GROUP_FULL_CODE2_MASK 0x0003
+#define GROUP_FULL_FLAG 0x8000
+#define GROUP_ABBREV_CODE3_MASK 0x0038
+#define GROUP_ABBREV_CODE3_SHIFT 3
+#define GROUP_ABBREV_CODE2_MASK 0x000C
+#define GROUP_ABBREV_CODE2_SHIFT 2
+#define GROUP_ABBREV_FLAG 0x4000
+
+/* Default group name-position codes (EDTGroupPosDefault word at 4). */
+#define GROUP_POS_DEFAULT_CODE3_MASK 0x0007
+#define GROUP_POS_DEFAULT_CODE2_MASK 0x0018
+#define GROUP_POS_DEFAULT_CODE2_SHIFT 3
+#define GROUP_POS_DEFAULT_FLAG 0x8000
 
 #pragma pack(push, 1)
 
@@ -109,7 +133,7 @@ typedef struct EDTStaffSpec2003 {
     uint8_t hostData1[2];
     uint16_t flags; /* 10 */
     uint8_t hostData2[10];
-    uint16_t flags22; /* 22: bit 0x0100 leaves the staff alone */
+    uint16_t flags22; /* 22: STAFF_FLAG22_LEAVE_ALONE */
     uint8_t hostData3[6];
     uint16_t fullName;   /* 30: full-name text block, 0 = none */
     uint16_t abbrevName; /* 32: abbreviated-name text block */
@@ -172,7 +196,7 @@ typedef struct MyEDTNamePos {
 typedef struct EDTGroupPosDefault {
     int16_t value1; /* 0 */
     int16_t value2; /* 2 */
-    uint16_t flags; /* 4: bits 0-2 3-bit code, bits 3-4 2-bit code, 0x8000 flag */
+    uint16_t flags; /* 4: GROUP_POS_DEFAULT_* codes */
     uint8_t hostData[6];
 } EDTGroupPosDefault;
 

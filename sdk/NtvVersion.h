@@ -19,10 +19,17 @@
 #define NTV_VERSION_0B00 0x0B000000u
 #define NTV_VERSION_0C00 0x0C000000u
 #define NTV_VERSION_0C01 0x0C010000u
-#define NTV_VERSION_0E00 0x0E000000u /* highest version the module answers; default call word */
+#define NTV_VERSION_0E00 0x0E000000u /* the module's own generation: see the three names below */
 #define NTV_VERSION_0F00 0x0F000000u
 #define NTV_VERSION_2011 0x10000000u /* Notavia 2011: the measure full-names bits */
 #define NTV_VERSION_1100 0x11000000u
+
+/* The version word the module passes as the last argument of every host call. */
+#define NTV_CALL_VERSION ((int32_t)NTV_VERSION_0E00)
+/* The highest host version the module answers from NotaviaExtensionVersion. */
+#define NTV_MODULE_VERSION NTV_VERSION_0E00
+/* The host version the module works by until the host passes its own. */
+#define NTV_HOST_VERSION_BEFORE_CALL NTV_VERSION_0E00
 
 /* Default host version of the host program when none is given. */
 #define NTV_HOST_DEFAULT_VERSION NTV_VERSION_1100

@@ -3,61 +3,12 @@
 #include "plugin/data/NtvPIAppError.h"
 #include "plugin/data/NtvPIException.h"
 #include "plugin/data/NtvPIHost.h"
-#include "plugin/data/NtvPILoadEDataFailed.h"
 #include "plugin/data/NtvPIModule.h"
 #include "plugin/data/NtvPITrace.h"
 #include "plugin/model/NtvPIMeas.h"
 #include "plugin/model/NtvPIRegion.h"
-#include "plugin/data/NtvPICreateEDataFailed.h"
-#include "plugin/data/NtvPISaveEDataFailed.h"
-#include "plugin/data/NtvPIScoreCache.h"
-#include "plugin/model/NtvPIGroupNamePosDefault.h"
-#include "plugin/model/NtvPIInstrumentUsed.h"
-#include "plugin/model/NtvPINamePos.h"
-#include "plugin/model/NtvPINamePosDefault.h"
-#include "plugin/model/NtvPIStaff.h"
-#include "plugin/model/NtvPIStaffGroup.h"
-#include "plugin/model/NtvPIStaffStyle.h"
-#include "plugin/model/NtvPIStaffStyleAssign.h"
-#include "plugin/model/NtvPIStaffStyleNames.h"
 #include "plugin/model/NtvPIStaffSystem.h"
-#include "plugin/ui/NtvPIUtil.h"
-
-#include <algorithm>
-#include <cstring>
-#include <vector>
-
-namespace {
-
-constexpr int32_t kCallVersion = 0x0E000000;
-/* Notavia 2011: hosts from this version show full names where a measure has both bits. */
-constexpr uint32_t kHostWithFullNamesBits = 0x10000000u;
-
-/* Reports and discards a pending failure that carries a message. */
-void ReportPendingFailure()
-{
-    NtvPIException *pending = NtvPIException::Pending();
-    if (pending && pending->MessageID() != 0)
-        NtvPIException::ReportAndDiscardPending();
-}
-
-/* Raises the command's own failure for a step, in place of whatever the failing call
- * raised itself (anything pending before the step stays the one reported). */
-void FailStep(const NtvPIException &failure, const NtvPIException *pendingBefore)
-{
-    if (NtvPIException::Pending() != pendingBefore)
-        NtvPIException::DiscardPending();
-    failure.Raise();
-}
-
-/* Whether a failure with a message is pending (one without a message is not reported). */
-bool FailurePending()
-{
-    const NtvPIException *pending = NtvPIException::Pending();
-    return pending && pending->MessageID() != 0;
-}
-
-} // namespace
+#include "sdk/NtvVersion.h"
 
 int Longtitle::ProcessCommand(NtvHostRegion *, NtvHostRegion *)
 {
@@ -67,18 +18,18 @@ int Longtitle::ProcessCommand(NtvHostRegion *, NtvHostRegion *)
     NtvPIRegion cell(staff, measure);
 
     char description[256];
-    GetEditDescription(description, static_cast<int16_t>(sizeof(description)), &cell, 0);
-    if (!NtvPIHost::FX_StartNotaviaEdit(description, kCallVersion)) {
+    GetEditDescription(description, static_cast<int16_t>(sizeof(description)), &cell, /*stringID=*/0);
+    if (!NtvPIHost::FX_StartNotaviaEdit(description, NTV_CALL_VERSION)) {
         /* Without an edit nothing could be undone or put back: change nothing. */
         NtvPIAppError(kProcessCommandLocation, "The host did not open an edit.").Raise();
-        ReportPendingFailure();
+        NtvPIException::ReportPendingFailure();
         return 0;
     }
     NTVPI_TRACE(description);
 
     int result = SetNames(cell);
     if (result) {
-        if (NtvPIHost::FX_EndNotaviaEdit(kCallVersion)) {
+        if (NtvPIHost::FX_EndNotaviaEdit(NTV_CALL_VERSION)) {
             NTVPI_TRACE("edit ended");
         } else {
             /* The host did not keep the change: it is cancelled below and the pick says
@@ -89,9 +40,9 @@ int Longtitle::ProcessCommand(NtvHostRegion *, NtvHostRegion *)
     }
     /* After the end of the edit, so that a refused end is reported in the same one
      * message as any other failure of the pick (the first one raised). */
-    ReportPendingFailure();
+    NtvPIException::ReportPendingFailure();
     if (!result) {
-        NtvPIHost::FX_CancelNotaviaEdit(kCallVersion);
+        NtvPIHost::FX_CancelNotaviaEdit(NTV_CALL_VERSION);
         NTVPI_TRACE("edit cancelled");
     }
     return result;
@@ -106,7 +57,7 @@ int Longtitle::SetNames(NtvPIRegion &region)
         return 0;
     }
 
-    NtvPIStaffSystem system(measure, 1, 1);
+    NtvPIStaffSystem system(measure, /*updateLayout=*/1, /*firstSystem=*/1);
     if (!system.IsLoaded())
         return 0; /* no system holds the measure: its load failure is pending */
 
@@ -119,7 +70,7 @@ int Longtitle::SetNames(NtvPIRegion &region)
     if (measure == 1)
         return 0; /* the first system shows full names already */
 
-    if (NtvPIModule::HostVersion() < kHostWithFullNamesBits)
+    if (NtvPIModule::HostVersion() < NTV_VERSION_2011)
         return SetNamesByStyles(region, measure, system, measure != region.start.measure);
 
     NtvPIMeas meas(measure);
@@ -129,251 +80,10 @@ int Longtitle::SetNames(NtvPIRegion &region)
     meas.flags2 |= MEAS_FLAG2_FULL_NAMES;
     const NtvPIException *before = NtvPIException::Pending();
     if (!meas.Commit()) {
-        FailStep(NtvPIAppError(kSetNamesLocation, "Unable to commit meas flags in Notavia 2011 or higher"), before);
+        NtvPIException::FailStep(
+            NtvPIAppError(kSetNamesLocation, "Unable to commit meas flags in Notavia 2011 or higher"), before);
         return 0;
     }
     NTVPI_TRACE("full-names bits committed");
-    return 1;
-}
-
-/* ---- hosts before Notavia 2011 ---- */
-
-int Longtitle::SetNamesByStyles(NtvPIRegion &region, int16_t measure, NtvPIStaffSystem &system, bool moved)
-{
-    if (moved) {
-        const int16_t staff = region.SlotToStaff(region.start.slot);
-        region = NtvPIRegion(staff, measure);
-    }
-
-    /* The system's own staff list, so that its groups can be changed for it alone. */
-    const NtvPIException *before = NtvPIException::Pending();
-    if (!(system.flags & SYSTEM_FLAG_OWN_LIST)) {
-        const int16_t list = system.InstrumentListCmper();
-        if (list < 0) {
-            /* The page-view setting could not be read: copying nothing would empty the
-             * system's list. The setting's load failure, pending already, is the one
-             * reported. */
-            NtvPIAppError(kSetNamesLocation, "Unable to optimize system").Raise();
-            return 0;
-        }
-        if (list == system.Cmper1()) {
-            /* The list it shows is the page-view list, numbered as its own list would
-             * be: that list serves other systems too, so it cannot become this one's. */
-            NtvPIAppError(kSetNamesLocation, "Unable to optimize system").Raise();
-            return 0;
-        }
-        NtvPIInstrumentUsed own(system);
-        if (!own.CopyFromList(list)) {
-            FailStep(NtvPIAppError(kSetNamesLocation, "Unable to optimize system"), before);
-            return 0;
-        }
-        system.flags = static_cast<uint16_t>(system.flags | SYSTEM_FLAG_OWN_LIST);
-        if (!system.Commit()) {
-            FailStep(NtvPISaveEDataFailed(kSetNamesLocation, system.Tag()), before);
-            return 0;
-        }
-    } else {
-        NtvPIInstrumentUsed entry(system);
-        if (!entry.CopyGroupsFrom(0)) {
-            FailStep(NtvPICreateEDataFailed(kSetNamesLocation, TAG_STAFF_GROUP), before);
-            return 0;
-        }
-    }
-    NTVPI_TRACE("the system has its own staff list");
-
-    const int16_t list = system.InstrumentListCmper();
-    const NtvPIDoc document;
-    /* Every staff looks for a style of its name: the styles are walked once for all, and
-     * only those named as this command names its styles are kept. */
-    char prefix[NtvPIStaffStyle::kNameSize] = {};
-    LoadText(prefix, static_cast<int16_t>(sizeof(prefix)), kStylePrefixString);
-    NtvPIStaffStyleNames styleNames(prefix);
-    for (int16_t slot = 1; slot < INT16_MAX; ++slot) {
-        const int16_t staff = document.SlotToInst(slot, list);
-        if (staff <= 0)
-            break;
-        if (!OverrideStaffName(staff, measure, region, styleNames))
-            return 0;
-    }
-    if (!OverrideGroupNames(system))
-        return 0;
-    NTVPI_TRACE("styles assigned and groups renamed");
-    return 1;
-}
-
-int Longtitle::OverrideStaffName(int16_t staffNumber, int16_t measure, NtvPIRegion &region,
-                                 NtvPIStaffStyleNames &styleNames)
-{
-    NtvPIStaff staff(staffNumber, measure, 1);
-    if (FailurePending())
-        return 0;
-    if (staff.flags22 & 0x0100)
-        return 1;
-    if (!staff.LoadNames()) {
-        /* Without its names the staff would be passed over as one without names. */
-        NtvPILoadEDataFailed(kSetNamesLocation, staff.FullText().Tag()).Raise();
-        return 0;
-    }
-    if (staff.FullText().IsWhiteSpace() && staff.AbbrevText().IsWhiteSpace())
-        return 1;
-
-    /* A style already replacing the abbreviated name here is where the new one starts,
-     * so its other overrides stay in force. */
-    NtvPIStaffStyle style;
-    NtvPIRegion here;
-    here.InitForStaff(staffNumber, 0, EXMEASRANGE{measure, 0, measure, 0});
-    /* The staff's assignments are read once: the walk keeps them for the trim walk of
-     * the new assignment's creation, and goes on to the last after finding the start. */
-    std::vector<EDTStaffStyleAssign> assignments;
-    bool inOrder = true;
-    bool looking = true;
-    NtvPIStaffStyleAssign existing(staffNumber, -1, 3, nullptr, nullptr);
-    while (existing.LoadNext() && existing.Cmper1() == staffNumber) {
-        inOrder = inOrder && existing.Inci() == static_cast<int32_t>(assignments.size());
-        assignments.push_back(existing.Record());
-        /* Only a span that holds the measure's start can be the one: the others are
-         * passed by before their styles are loaded. */
-        if (!looking || !existing.SpanHolds(here))
-            continue;
-        /* A style that sets the abbreviated name's position alone is cut out of the new
-         * span as well: it is a start too, or its other settings would be lost there. */
-        NtvPIStaffStyle current(existing.style);
-        if (!current.Load() || !(current.mask & (STYLE_MASK_ABBREV_NAME | STYLE_MASK_ABBREV_POS)))
-            continue;
-        NtvPIRegion span;
-        existing.GetRegion(span, 0);
-        if (!span.Contains(here))
-            continue;
-        std::vector<uint8_t> block;
-        if (!current.TakeSerialized(block))
-            return 0;
-        style.SetName(kPlaceholderStyleName);
-        if (!style.Commit())
-            return 0;
-        /* A failed put-back reports itself; the pick then fails, not keeping a style
-         * without the overrides it was to copy. */
-        if (!style.PutAndCommitSerialized(block.data(), static_cast<int32_t>(block.size()), 0, 1, 0, nullptr, 0))
-            return 0;
-        looking = false;
-    }
-
-    char name[NtvPIStaffStyle::kNameSize] = {};
-    const std::string &prefix = styleNames.Prefix();
-    std::memcpy(name, prefix.data(), std::min(prefix.size(), sizeof(name) - 1));
-    const size_t used = std::strlen(name);
-    if (used + 1 < sizeof(name))
-        staff.FullText().PlainText(name + used, static_cast<int32_t>(sizeof(name) - used));
-    style.SetName(name);
-
-    const NtvPIException *before = NtvPIException::Pending();
-    if (!style.SetAbbrevNameText(staff.FullText()) || !style.Commit()) {
-        FailStep(NtvPICreateEDataFailed(kSetNamesLocation, style.Tag()), before);
-        return 0;
-    }
-
-    /* The abbreviated name goes where the full name is drawn: the staff's own position,
-     * else the document's default. */
-    NtvPINamePos fromDefault(TAG_STAFF_FULL_POS, staffNumber);
-    const NtvPINamePos *position = nullptr;
-    if (staff.FullPos().IsLoaded() && (staff.FullPos().flags & NAMEPOS_FLAG_OWN)) {
-        position = &staff.FullPos();
-    } else {
-        NtvPINamePosDefault byDefault;
-        if (byDefault.Load()) {
-            fromDefault.SetData(byDefault.DataPtr(), byDefault.DataSize());
-            position = &fromDefault;
-        }
-    }
-    if ((position && !style.SetAbbrevNamePos(*position, 1)) || !style.Commit()) {
-        FailStep(NtvPISaveEDataFailed(kSetNamesLocation, style.Tag()), before);
-        return 0;
-    }
-
-    /* Names are cut to 48 bytes, so a style of the same name is reused only when it is
-     * the same style, its texts equal byte for byte. */
-    int16_t styleNumber = style.Cmper1();
-    bool reused = false;
-    bool deleteFailed = false;
-    NtvPIScoreCache cache(NtvPIDoc::CurrentDocID());
-    styleNames.ForEachNamed(style.name, styleNumber, [&](const NtvPIStaffStyle &other) {
-        if (!style.IsSameStyle(other, cache))
-            return true;
-        if (style.Delete()) {
-            styleNames.Remove(styleNumber, style.name);
-            styleNumber = other.Cmper1();
-            reused = true;
-        } else {
-            deleteFailed = true;
-        }
-        return false;
-    });
-    /* A delete deletes the style's texts and positions before the style itself: one that
-     * stopped half way leaves a style without them, which must not be assigned. */
-    if (deleteFailed) {
-        FailStep(NtvPIAppError(kSetNamesLocation, "Unable to delete a style of the same name"), before);
-        return 0;
-    }
-    if (!reused)
-        styleNames.Add(styleNumber, style.name);
-
-    /* The trim walk takes the styles' bits from the walk over the styles already made,
-     * and the staff's assignments from the walk above, instead of reading them again
-     * (the deletes of a style of the same name leave the assignments as they are). */
-    NtvPIStaffStyleAssign assign(staffNumber, -1, 3, nullptr, nullptr);
-    assign.style = styleNumber;
-    region.GetMeasRange(assign.span);
-    assign.UseStyles(&styleNames.TrimBits());
-    if (inOrder)
-        assign.UseAssignments(&assignments);
-    before = NtvPIException::Pending();
-    if (!assign.Commit()) {
-        FailStep(NtvPICreateEDataFailed(kSetNamesLocation, assign.Tag()), before);
-        return 0;
-    }
-    /* A failure the trim walk raised without stopping (an assignment whose style is
-     * missing) fails the pick here, on the last staff as on any other. */
-    return FailurePending() ? 0 : 1;
-}
-
-int Longtitle::OverrideGroupNames(NtvPIStaffSystem &system)
-{
-    NtvPIStaffGroup group(system.Cmper1(), -1, 0);
-    while (group.LoadNext()) {
-        group.AbbrevText().RawText().SetText(group.FullText().RawText().String());
-
-        int16_t value1 = 0, value2 = 0, code3 = 0, code2 = 0, flag = 0;
-        bool havePosition = true;
-        if (group.flags20 & GROUP_FLAG_OWN_FULL_POS) {
-            value1 = group.fullPos1;
-            value2 = group.fullPos2;
-            code3 = static_cast<int16_t>(group.flags20 & 0x0007);
-            code2 = static_cast<int16_t>(group.flags28 & 0x0003);
-            flag = (group.flags28 & 0x8000) ? 1 : 0;
-        } else {
-            NtvPIGroupNamePosDefault byDefault;
-            havePosition = byDefault.Load() != 0;
-            if (havePosition) {
-                value1 = byDefault.value1;
-                value2 = byDefault.value2;
-                code3 = static_cast<int16_t>(byDefault.flags & 0x0007);
-                code2 = static_cast<int16_t>((byDefault.flags >> 3) & 0x0003);
-                flag = (byDefault.flags & 0x8000) ? 1 : 0;
-            }
-        }
-        if (havePosition)
-            group.SetAbbrevNamePosition(value1, value2, code3, code2, flag);
-
-        const NtvPIException *before = NtvPIException::Pending();
-        if (!group.CommitNames() || !group.Commit()) {
-            FailStep(NtvPISaveEDataFailed(kSetNamesLocation, group.Tag()), before);
-            return 0;
-        }
-    }
-    if (group.IsLoaded()) {
-        /* A group whose names did not load: the groups after it would keep their
-         * abbreviated names. */
-        NtvPILoadEDataFailed(kSetNamesLocation, group.Tag()).Raise();
-        return 0;
-    }
     return 1;
 }

@@ -3,24 +3,23 @@
 #include <cstring>
 
 #include "plugin/data/NtvPIHost.h"
+#include "sdk/NtvVersion.h"
 
 namespace {
-
-constexpr int32_t kCallVersion = 0x0E000000;
 
 /* Makes a document current for the lifetime of the object and puts the one that was
  * current before back if the call left another one current. */
 class InDocument {
 public:
-    explicit InDocument(int16_t docID) : m_before(NtvPIHost::FX_GetCurrentScoreDocument(kCallVersion))
+    explicit InDocument(int16_t docID) : m_before(NtvPIHost::FX_GetCurrentScoreDocument(NTV_CALL_VERSION))
     {
         if (m_before != docID)
-            NtvPIHost::FX_SetCurrentScoreDocument(docID, kCallVersion);
+            NtvPIHost::FX_SetCurrentScoreDocument(docID, NTV_CALL_VERSION);
     }
     ~InDocument()
     {
-        if (NtvPIHost::FX_GetCurrentScoreDocument(kCallVersion) != m_before)
-            NtvPIHost::FX_SetCurrentScoreDocument(m_before, kCallVersion);
+        if (NtvPIHost::FX_GetCurrentScoreDocument(NTV_CALL_VERSION) != m_before)
+            NtvPIHost::FX_SetCurrentScoreDocument(m_before, NTV_CALL_VERSION);
     }
     InDocument(const InDocument &) = delete;
     InDocument &operator=(const InDocument &) = delete;
@@ -35,37 +34,37 @@ NtvPIDoc::NtvPIDoc() : m_docID(CurrentDocID()) {}
 
 int16_t NtvPIDoc::CurrentDocID()
 {
-    return static_cast<int16_t>(NtvPIHost::FX_GetCurrentScoreDocument(kCallVersion));
+    return static_cast<int16_t>(NtvPIHost::FX_GetCurrentScoreDocument(NTV_CALL_VERSION));
 }
 
 int16_t NtvPIDoc::SlotToInst(int16_t slot, int16_t list) const
 {
     InDocument in(m_docID);
-    return static_cast<int16_t>(NtvPIHost::FX_SlotToInst(slot, list, kCallVersion));
+    return static_cast<int16_t>(NtvPIHost::FX_SlotToInst(slot, list, NTV_CALL_VERSION));
 }
 
 int16_t NtvPIDoc::InstToSlot(int16_t staff, int16_t list) const
 {
     InDocument in(m_docID);
-    return static_cast<int16_t>(NtvPIHost::FX_InstToSlot(staff, list, kCallVersion));
+    return static_cast<int16_t>(NtvPIHost::FX_InstToSlot(staff, list, NTV_CALL_VERSION));
 }
 
 int32_t NtvPIDoc::MeasureDuration(int16_t staff, int16_t measure) const
 {
     InDocument in(m_docID);
-    return NtvPIHost::FX_GetMeasureDuration(staff, measure, kCallVersion);
+    return NtvPIHost::FX_GetMeasureDuration(staff, measure, NTV_CALL_VERSION);
 }
 
 int16_t NtvPIDoc::FontNumToName(int16_t number, char *buffer) const
 {
     InDocument in(m_docID);
-    return NtvPIHost::FX_FontNumToName(number, buffer, kCallVersion) ? 1 : 0;
+    return NtvPIHost::FX_FontNumToName(number, buffer, NTV_CALL_VERSION) ? 1 : 0;
 }
 
 int16_t NtvPIDoc::FontNameToNum(const char *name) const
 {
     InDocument in(m_docID);
-    return static_cast<int16_t>(NtvPIHost::FX_FontNameToNum(name, kCallVersion));
+    return static_cast<int16_t>(NtvPIHost::FX_FontNameToNum(name, NTV_CALL_VERSION));
 }
 
 int32_t NtvPIDoc::GetFontName(int16_t number, char *target, int32_t capacity) const

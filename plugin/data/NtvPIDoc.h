@@ -3,7 +3,7 @@
  *
  * Each call makes the object's document current for the call and puts the document
  * that was current before back afterwards, so the host's current document is never
- * changed by it. Every call passes 0x0E000000 as the version word.
+ * changed by it. Every call passes NTV_CALL_VERSION as the version word.
  */
 #ifndef NTVPI_DATA_NTVPIDOC_H
 #define NTVPI_DATA_NTVPIDOC_H

@@ -7,6 +7,7 @@
 #include "plugin/data/NtvPIHost.h"
 #include "plugin/data/NtvPIModule.h"
 #include "winapi/NtvWin.h"
+#include "sdk/NtvVersion.h"
 
 namespace {
 std::unique_ptr<NtvPIException> g_pending;
@@ -46,7 +47,7 @@ bool NtvPIException::LoadText()
 
 void NtvPIException::Show(const char *text)
 {
-    NtvPIHost::FX_AlertMessage(nullptr, 0, 0, text, 0x0E000000);
+    NtvPIHost::FX_AlertMessage(nullptr, 0, 0, text, NTV_CALL_VERSION);
 }
 
 void NtvPIException::Report()
@@ -79,4 +80,22 @@ void NtvPIException::ReportAndDiscardPending()
 {
     ReportPending();
     DiscardPending();
+}
+
+bool NtvPIException::FailurePending()
+{
+    return g_pending && g_pending->MessageID() != 0;
+}
+
+void NtvPIException::ReportPendingFailure()
+{
+    if (FailurePending())
+        ReportAndDiscardPending();
+}
+
+void NtvPIException::FailStep(const NtvPIException &failure, const NtvPIException *pendingBefore)
+{
+    if (g_pending.get() != pendingBefore)
+        DiscardPending();
+    failure.Raise();
 }

@@ -47,6 +47,17 @@ public:
     /** Reports the pending exception, if any, then destroys it. */
     static void ReportAndDiscardPending();
 
+    /* ---- a command's steps ---- */
+
+    /** Whether an exception with a message is pending (one without a message is not
+     *  reported). */
+    static bool FailurePending();
+    /** Reports and destroys the pending exception when it carries a message. */
+    static void ReportPendingFailure();
+    /** Raises failure for a step in place of whatever the step's failing call raised
+     *  itself; pendingBefore, pending before the step, stays the one reported. */
+    static void FailStep(const NtvPIException &failure, const NtvPIException *pendingBefore);
+
 protected:
     NtvPIException(int32_t messageID, const char *location);
     NtvPIException(const NtvPIException &) = default;

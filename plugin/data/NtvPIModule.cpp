@@ -1,7 +1,9 @@
 #include "plugin/data/NtvPIModule.h"
 
+#include "sdk/NtvVersion.h"
+
 namespace {
-uint32_t g_hostVersion = 0x0E000000u;
+uint32_t g_hostVersion = NTV_HOST_VERSION_BEFORE_CALL;
 HINSTANCE g_instance = nullptr;
 } // namespace
 

@@ -1,7 +1,8 @@
 /*
  * Process-wide state of the module: the host interface version as the host passed
- * it (kept unclamped; 0x0E000000 until the host calls) and the module instance
- * handle that the library entry point keeps for the module's own resources.
+ * it (kept unclamped; NTV_HOST_VERSION_BEFORE_CALL until the host calls) and the
+ * module instance handle that the library entry point keeps for the module's own
+ * resources.
  */
 #ifndef NTVPI_DATA_NTVPIMODULE_H
 #define NTVPI_DATA_NTVPIMODULE_H

@@ -5,8 +5,29 @@
  *
  * A kind (NtvPIOther, NtvPIDetail, ...) supplies the key array and the data buffer; the
  * key array handed to the host is at most four 16-bit words (NtvPIScoreData::kMaxKeys).
- * Failures return 0 and raise an NtvPIException by the pending-exception rule; nothing
- * is thrown.
+ * Failures return 0; nothing is thrown. Some operations raise their own NtvPIException
+ * by the pending-exception rule, the others leave the failure to the caller (a base
+ * operation's; a kind that overrides one says so where it declares it):
+ *
+ *   Load, LoadNext, LoadNextInci, LoadInci,     leave it to the caller
+ *   Reload, LoadVia, LoadFromCache, Delete
+ *   LoadLastInci, LoadLastCmper1                raise only when the kind has no buffer
+ *   Save, Create                                raise (the host refused, no buffer, or
+ *                                               Save unloaded / Create loaded)
+ *   Commit                                      as Save or Create; a blank record's
+ *                                               Delete leaves it to the caller
+ *   PutAndCommitSerialized                      reports a failed put at once (nothing
+ *                                               stays pending); a failed commit raises
+ *                                               as Commit; a failed load leaves it
+ *   CacheThis, CacheReference                   raise for no buffer or a cache of
+ *                                               another document; a failed put into the
+ *                                               cache or a missing record leaves it
+ *   CopyWithDependents, CopyReference,          raise (a required source missing, the
+ *   CommitWithTargetCache                       dependents not copied, the commit)
+ *   PutContents                                 a failed commit raises as Commit; a
+ *                                               content that does not go in leaves it
+ *   FindMatching, SameThroughCache,             leave it to the caller
+ *   SameReference
  */
 #ifndef NTVPI_DATA_NTVPISCOREDATA_H
 #define NTVPI_DATA_NTVPISCOREDATA_H
@@ -15,6 +36,7 @@
 
 #include "plugin/data/NtvPIDoc.h"
 #include "plugin/data/NtvPISerializableObject.h"
+#include "sdk/NtvVersion.h"
 
 class NtvPIScoreCache;
 
@@ -23,7 +45,7 @@ public:
     /** Words in every key array buffer; kinds use the first KeySize() / 2 of them. */
     static constexpr int kMaxKeys = 4;
     /** The version word of host calls that are not record calls. */
-    static constexpr int32_t kCallVersion = 0x0E000000;
+    static constexpr int32_t kCallVersion = NTV_CALL_VERSION;
 
     ~NtvPIScoreData() override = default;
 

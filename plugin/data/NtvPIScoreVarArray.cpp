@@ -3,10 +3,7 @@
 #include <cstring>
 
 #include "plugin/data/NtvPIHost.h"
-
-namespace {
-constexpr int32_t kChunkVersion = 0x0E000000;
-} // namespace
+#include "sdk/NtvVersion.h"
 
 int32_t NtvPIScoreVarArray::WalkChunks(int16_t mode, uint32_t tag, int16_t *keys, uint8_t *buffer, int32_t count)
 {
@@ -19,8 +16,8 @@ int32_t NtvPIScoreVarArray::WalkChunks(int16_t mode, uint32_t tag, int16_t *keys
             uint8_t chunk[kChunkSize] = {};
             if (buffer)
                 std::memcpy(chunk, buffer + done, static_cast<size_t>(n));
-            const int32_t ok = mode == kSave ? NtvPIHost::FX_SaveEData(tag, keys, chunk, n, kChunkVersion)
-                                             : NtvPIHost::FX_CreateEData(tag, keys, chunk, n, kChunkVersion);
+            const int32_t ok = mode == kSave ? NtvPIHost::FX_SaveEData(tag, keys, chunk, n, NTV_CALL_VERSION)
+                                             : NtvPIHost::FX_CreateEData(tag, keys, chunk, n, NTV_CALL_VERSION);
             if (!ok)
                 break;
             keys[1] = static_cast<int16_t>(keys[1] + 1);
@@ -28,8 +25,8 @@ int32_t NtvPIScoreVarArray::WalkChunks(int16_t mode, uint32_t tag, int16_t *keys
             uint8_t chunk[kChunkSize] = {};
             int32_t size = kChunkSize;
             const int32_t ok = (mode == kLoad && first)
-                                   ? NtvPIHost::FX_LoadEData(tag, keys, chunk, &size, kChunkVersion)
-                                   : NtvPIHost::FX_NextEData(tag, keys, chunk, kChunkSize, kChunkVersion);
+                                   ? NtvPIHost::FX_LoadEData(tag, keys, chunk, &size, NTV_CALL_VERSION)
+                                   : NtvPIHost::FX_NextEData(tag, keys, chunk, kChunkSize, NTV_CALL_VERSION);
             if (!ok)
                 break;
             if (first) {
@@ -37,7 +34,7 @@ int32_t NtvPIScoreVarArray::WalkChunks(int16_t mode, uint32_t tag, int16_t *keys
                 first = false;
             } else if (keys[0] != firstCmper1) {
                 /* A record of another first key: the array ended at the chunk before. */
-                NtvPIHost::FX_PreviousEData(tag, keys, nullptr, 0, kChunkVersion);
+                NtvPIHost::FX_PreviousEData(tag, keys, nullptr, 0, NTV_CALL_VERSION);
                 break;
             }
             if (buffer)
@@ -93,7 +90,7 @@ int16_t NtvPIScoreVarArray::Save()
         /* Chunks past the new end are left from a longer array: the host moves each later
          * one down as one is deleted, so deleting at the same keys removes them all. */
         keys[1] = static_cast<int16_t>(m_inci + (n + kChunkSize - 1) / kChunkSize);
-        while (NtvPIHost::FX_DeleteEData(m_tag, keys, kChunkVersion)) {
+        while (NtvPIHost::FX_DeleteEData(m_tag, keys, NTV_CALL_VERSION)) {
         }
     }
     return saved ? 1 : 0;

@@ -1,8 +1,8 @@
 /*
  * A byte array stored as a run of host records of 12 bytes (chunks) under one tag and
  * cmper1, incis counting up from the first chunk; the last chunk holds the rest. The
- * cap limits the bytes written (all ones: no cap). Chunk calls pass 0x0E000000 as the
- * version word.
+ * cap limits the bytes written (all ones: no cap). Chunk calls pass NTV_CALL_VERSION as
+ * the version word.
  */
 #ifndef NTVPI_DATA_NTVPISCOREVARARRAY_H
 #define NTVPI_DATA_NTVPISCOREVARARRAY_H

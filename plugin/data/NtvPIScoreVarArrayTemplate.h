@@ -5,11 +5,12 @@
 #define NTVPI_DATA_NTVPISCOREVARARRAYTEMPLATE_H
 
 #include "plugin/data/NtvPIScoreVarArray.h"
+#include "sdk/NtvVersion.h"
 
 template <typename T>
 class NtvPIScoreVarArrayTemplate : public NtvPIScoreVarArray {
 public:
-    explicit NtvPIScoreVarArrayTemplate(uint32_t tag, int32_t version = 0x0E000000, int16_t cmper1 = -1,
+    explicit NtvPIScoreVarArrayTemplate(uint32_t tag, int32_t version = NTV_CALL_VERSION, int16_t cmper1 = -1,
                                         int16_t inci = 0)
         : NtvPIScoreVarArray(tag, version, cmper1, inci) {}
 

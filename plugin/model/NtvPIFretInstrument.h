@@ -7,7 +7,7 @@
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"
 
-class NtvPIFretInstrument : public NtvPIOtherTemplate<EDTFretInstrument, 0x4F096649, 0x0C000000, 1> {
+class NtvPIFretInstrument : public NtvPIOtherTemplate<EDTFretInstrument, TAG_FRET_INSTRUMENT, 0x0C000000, 1> {
 public:
     /** The layout of the instrument's string records (NtvPIFretInstrumentInci). */
     using EDTFretInstrumentInci = ::EDTFretInstrumentInci;

@@ -7,7 +7,8 @@
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"
 
-class NtvPIFretInstrumentInci : public NtvPIOtherTemplate<EDTFretInstrumentInci, 0x6F746649, 0x0C000000, 1> {
+class NtvPIFretInstrumentInci
+    : public NtvPIOtherTemplate<EDTFretInstrumentInci, TAG_FRET_INSTRUMENT_INCI, 0x0C000000, 1> {
 public:
     explicit NtvPIFretInstrumentInci(int16_t cmper1 = -1, int16_t inci = 0) : NtvPIOtherTemplate(cmper1, inci) {}
 };

@@ -16,7 +16,7 @@
 
 class NtvPIStaffSystem;
 
-class NtvPIInstrumentUsed : public NtvPIOtherTemplate<EDTInstrumentUsed, 0x534F4975, 0x09000000, 1> {
+class NtvPIInstrumentUsed : public NtvPIOtherTemplate<EDTInstrumentUsed, TAG_INSTRUMENT_USED, 0x09000000, 1> {
 public:
     /** Entry inci of staff list listNumber in the current document, reset, unloaded. */
     NtvPIInstrumentUsed(int16_t listNumber, int16_t inci);

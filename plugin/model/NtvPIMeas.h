@@ -9,7 +9,7 @@
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"
 
-class NtvPIMeas : public NtvPIOtherTemplate<EDTMeasureSpec2005, 0x534F4D53, 0x0A010000, 1> {
+class NtvPIMeas : public NtvPIOtherTemplate<EDTMeasureSpec2005, TAG_MEASURE, 0x0A010000, 1> {
 public:
     /** The measure's record, loaded at once unless measure is -1; a failed load raises
      *  NtvPILoadEDataFailed ("NtvPIMeas::NtvPIMeas"). */

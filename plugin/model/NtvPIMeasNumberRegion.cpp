@@ -13,19 +13,19 @@
 #include "plugin/model/NtvPIMeasNumberRegionOld.h"
 #include "plugin/model/NtvPIMeasNumberSeparate.h"
 #include "plugin/ui/NtvPIUtil.h"
+#include "sdk/NtvVersion.h"
 
 namespace {
 
 constexpr uint32_t kHost2010 = 0x0F000000u;
 constexpr uint32_t kHost2012 = 0x11000000u;
-constexpr int32_t kCallVersion = 0x0E000000;
 constexpr const char *kDeleteLocation = "NtvPIMeasNumberRegion::Delete";
 
 /* The score's bracket pair applies in the full score, or when the region says that
  * parts use the score's values; otherwise the part's pair. */
 bool UsesScorePair(uint16_t selector)
 {
-    return NtvPIHost::FX_GetCurrentPartID(kCallVersion) <= 0 || (selector & MNR_SELECTOR_PARTS_USE_SCORE) != 0;
+    return NtvPIHost::FX_GetCurrentPartID(NTV_CALL_VERSION) <= 0 || (selector & MNR_SELECTOR_PARTS_USE_SCORE) != 0;
 }
 
 /* A bracket of the 350-byte layout as a character: a value above 255 is shown as "?". */
@@ -85,7 +85,7 @@ int32_t TextLength(const char *text, size_t capacity)
 
 uint32_t NtvPIMeasNumberRegion::CurrentTag()
 {
-    return NtvPIModule::HostVersion() < kHost2010 ? TAG_MEAS_NUMBER_REGION_OLD : TAG_MEAS_NUMBER_REGION;
+    return NtvPIModule::HostVersion() < kHost2010 ? TAG_MEAS_NUMBER_REGION : TAG_MEAS_NUMBER_REGION_OLD;
 }
 
 NtvPIMeasNumberRegion::NtvPIMeasNumberRegion(int16_t number) : NtvPIOtherTemplate(number, 0, CurrentTag()) {}
@@ -192,7 +192,7 @@ int16_t NtvPIMeasNumberRegion::DeleteSeparateRecords()
     NtvHostRegion document;
     std::memset(&selection, 0, sizeof(selection));
     std::memset(&document, 0, sizeof(document));
-    NtvPIHost::FX_GetCurERegions(&frame, &selection, &document, kCallVersion);
+    NtvPIHost::FX_GetCurERegions(&frame, &selection, &document, NTV_CALL_VERSION);
 
     /* Walks the separate records that exist (in staff, measure, inci order) rather than
      * probing every staff at every measure: at each staff of the main list and measure

@@ -18,7 +18,7 @@
 #include "sdk/NtvRecords.h"
 
 class NtvPIMeasNumberRegion
-    : public NtvPIOtherTemplate<EDTMeasNumberRegionCurrent, 0x4F084D4E, 0x09000000, 1> {
+    : public NtvPIOtherTemplate<EDTMeasNumberRegionCurrent, TAG_MEAS_NUMBER_REGION, 0x09000000, 1> {
 public:
     /** The region numbered number (-1: none yet) in the current document, unloaded;
      *  the tag is the one the running host serves the 96-byte layout under. */

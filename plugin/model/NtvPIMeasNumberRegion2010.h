@@ -9,7 +9,8 @@
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"
 
-class NtvPIMeasNumberRegion2010 : public NtvPIOtherTemplate<EDTMeasNumberRegion2010, 0x534F4D4E, 0x0F000000, 1> {
+class NtvPIMeasNumberRegion2010
+    : public NtvPIOtherTemplate<EDTMeasNumberRegion2010, TAG_MEAS_NUMBER_REGION_OLD, 0x0F000000, 1> {
 public:
     /** The region numbered number, unloaded. */
     explicit NtvPIMeasNumberRegion2010(int16_t number = -1) : NtvPIOtherTemplate(number, 0) {}

@@ -9,7 +9,8 @@
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"
 
-class NtvPIMeasNumberRegion2012 : public NtvPIOtherTemplate<EDTMeasNumberRegion2012, 0x534F4D4E, 0x11000000, 1> {
+class NtvPIMeasNumberRegion2012
+    : public NtvPIOtherTemplate<EDTMeasNumberRegion2012, TAG_MEAS_NUMBER_REGION_OLD, 0x11000000, 1> {
 public:
     /** The region numbered number, unloaded. */
     explicit NtvPIMeasNumberRegion2012(int16_t number = -1) : NtvPIOtherTemplate(number, 0) {}

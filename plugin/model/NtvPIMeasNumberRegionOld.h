@@ -9,7 +9,8 @@
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"
 
-class NtvPIMeasNumberRegionOld : public NtvPIOtherTemplate<EDTMeasNumberRegion, 0x534F4D4E, 0x09000000, 1> {
+class NtvPIMeasNumberRegionOld
+    : public NtvPIOtherTemplate<EDTMeasNumberRegion, TAG_MEAS_NUMBER_REGION_OLD, 0x09000000, 1> {
 public:
     /** The region numbered number (-1: a new one), unloaded. */
     explicit NtvPIMeasNumberRegionOld(int16_t number = -1) : NtvPIOtherTemplate(number, 0) {}

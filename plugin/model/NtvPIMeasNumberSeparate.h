@@ -11,7 +11,8 @@
 #include "plugin/data/NtvPIDetailTemplate.h"
 #include "sdk/NtvRecords.h"
 
-class NtvPIMeasNumberSeparate : public NtvPIDetailTemplate<EDTMeasNumberSeparate, 0x44034D49, 0x09000000, 1> {
+class NtvPIMeasNumberSeparate
+    : public NtvPIDetailTemplate<EDTMeasNumberSeparate, TAG_MEAS_NUMBER_SEPARATE, 0x09000000, 1> {
 public:
     /** The record at (staff, measure, inci) in the current document, unloaded. */
     NtvPIMeasNumberSeparate(int16_t staff = -1, int16_t measure = -1, int16_t inci = 0)

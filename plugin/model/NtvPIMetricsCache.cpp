@@ -4,13 +4,10 @@
 #include "plugin/data/NtvPILoadEDataFailed.h"
 #include "plugin/data/NtvPITrace.h"
 #include "plugin/model/NtvPIMiscDocPrefs.h"
+#include "sdk/NtvVersion.h"
 
 int16_t NtvPIMetricsCache::m_document = 0;
 int16_t NtvPIMetricsCache::m_list = -1;
-
-namespace {
-constexpr int32_t kCallVersion = 0x0E000000;
-}
 
 void NtvPIMetricsCache::Reset()
 {
@@ -23,9 +20,9 @@ int16_t NtvPIMetricsCache::SpecPartExtractionCmper(int16_t document)
     if (document == m_document && m_list != -1)
         return m_list;
     m_document = document;
-    const int32_t before = NtvPIHost::FX_GetCurrentScoreDocument(kCallVersion);
+    const int32_t before = NtvPIHost::FX_GetCurrentScoreDocument(NTV_CALL_VERSION);
     if (before != document)
-        NtvPIHost::FX_SetCurrentScoreDocument(document, kCallVersion);
+        NtvPIHost::FX_SetCurrentScoreDocument(document, NTV_CALL_VERSION);
     {
         NtvPIMiscDocPrefs prefs;
         if (prefs.Load()) {
@@ -36,7 +33,7 @@ int16_t NtvPIMetricsCache::SpecPartExtractionCmper(int16_t document)
             m_list = -1;
         }
     }
-    if (NtvPIHost::FX_GetCurrentScoreDocument(kCallVersion) != before)
-        NtvPIHost::FX_SetCurrentScoreDocument(before, kCallVersion);
+    if (NtvPIHost::FX_GetCurrentScoreDocument(NTV_CALL_VERSION) != before)
+        NtvPIHost::FX_SetCurrentScoreDocument(before, NTV_CALL_VERSION);
     return m_list;
 }

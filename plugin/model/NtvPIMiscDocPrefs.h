@@ -9,7 +9,7 @@
 #include "plugin/data/NtvPIPrefTemplate.h"
 #include "sdk/NtvRecords.h"
 
-class NtvPIMiscDocPrefs : public NtvPIPrefTemplate<EDTMiscDocPrefs, 0x70664D53, 0x09000000> {
+class NtvPIMiscDocPrefs : public NtvPIPrefTemplate<EDTMiscDocPrefs, TAG_MISC_DOC_PREFS, 0x09000000> {
 public:
     /** The current document's preferences, unloaded. */
     NtvPIMiscDocPrefs() : NtvPIPrefTemplate(0) {}

@@ -7,7 +7,7 @@
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"
 
-class NtvPIPGRecord : public NtvPIOtherTemplate<EDTPrefPGRecord, 0x6F745047, 0x0C000000, 1> {
+class NtvPIPGRecord : public NtvPIOtherTemplate<EDTPrefPGRecord, TAG_PG_RECORD, 0x0C000000, 1> {
 public:
     explicit NtvPIPGRecord(int16_t cmper1 = -1, int16_t inci = 0) : NtvPIOtherTemplate(cmper1, inci) {}
 };

@@ -7,7 +7,7 @@
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"
 
-class NtvPIPage : public NtvPIOtherTemplate<EDTPageSpec, 0x534F5053, 0x09000000, 1> {
+class NtvPIPage : public NtvPIOtherTemplate<EDTPageSpec, TAG_PAGE, 0x09000000, 1> {
 public:
     explicit NtvPIPage(int16_t cmper1 = -1, int16_t inci = 0) : NtvPIOtherTemplate(cmper1, inci) {}
 };

@@ -7,7 +7,8 @@
 #include "plugin/data/NtvPIDetailTemplate.h"
 #include "sdk/NtvRecords.h"
 
-class NtvPIPercussionNoteDef : public NtvPIDetailTemplate<EDTPercussionNoteDef, 0x64744446, 0x0C000000, 1> {
+class NtvPIPercussionNoteDef
+    : public NtvPIDetailTemplate<EDTPercussionNoteDef, TAG_PERCUSSION_NOTE_DEF, 0x0C000000, 1> {
 public:
     explicit NtvPIPercussionNoteDef(int16_t cmper1 = -1, int16_t cmper2 = -1, int16_t inci = 0)
         : NtvPIDetailTemplate(cmper1, cmper2, inci) {}

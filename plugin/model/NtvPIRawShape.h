@@ -7,7 +7,7 @@
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"
 
-class NtvPIRawShape : public NtvPIOtherTemplate<EDTRawShape, 0x6F745344, 0x09000000, 1> {
+class NtvPIRawShape : public NtvPIOtherTemplate<EDTRawShape, TAG_RAW_SHAPE, 0x09000000, 1> {
 public:
     explicit NtvPIRawShape(int16_t cmper1 = -1, int16_t inci = 0) : NtvPIOtherTemplate(cmper1, inci) {}
 };

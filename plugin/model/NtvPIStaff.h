@@ -24,7 +24,7 @@
 #include "plugin/model/NtvPIText.h"
 #include "sdk/NtvRecords.h"
 
-class NtvPIStaff : public NtvPIOtherTemplate<EDTStaffSpec2003, 0x534F4953, 0x09000000, 1> {
+class NtvPIStaff : public NtvPIOtherTemplate<EDTStaffSpec2003, TAG_STAFF, 0x09000000, 1> {
 public:
     /** Bytes of the staff record on hosts below 0x08000000. */
     static constexpr int32_t kOldSize = 66;

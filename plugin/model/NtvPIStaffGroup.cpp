@@ -8,12 +8,6 @@
 
 namespace {
 
-constexpr uint16_t kCode3Shift = 3;
-constexpr uint16_t kCode3Mask = 0x0038;
-constexpr uint16_t kCode2Shift = 2;
-constexpr uint16_t kCode2Mask = 0x000C;
-constexpr uint16_t kAbbrevFlag = 0x4000;
-
 /* Loads a name text block by its number in the group record (0: none, number -1). */
 int16_t LoadName(NtvPIText &text, uint16_t number)
 {
@@ -195,17 +189,30 @@ int16_t NtvPIStaffGroup::CopyAttributes(const NtvPIScoreData &other)
     return 1;
 }
 
+NtvPIGroupNamePosition NtvPIStaffGroup::FullNamePosition() const
+{
+    NtvPIGroupNamePosition position;
+    position.value1 = fullPos1;
+    position.value2 = fullPos2;
+    position.code3 = static_cast<int16_t>(flags20 & GROUP_FULL_CODE3_MASK);
+    position.code2 = static_cast<int16_t>(flags28 & GROUP_FULL_CODE2_MASK);
+    position.flag = (flags28 & GROUP_FULL_FLAG) ? 1 : 0;
+    return position;
+}
+
 void NtvPIStaffGroup::SetAbbrevNamePosition(int16_t value1, int16_t value2, int16_t code3, int16_t code2,
                                             int16_t flag)
 {
     abbrevPos1 = value1;
     abbrevPos2 = value2;
-    flags20 = static_cast<uint16_t>((flags20 & ~kCode3Mask) | ((static_cast<uint16_t>(code3) & 7u) << kCode3Shift));
-    flags28 = static_cast<uint16_t>((flags28 & ~kCode2Mask) | ((static_cast<uint16_t>(code2) & 3u) << kCode2Shift));
+    flags20 = static_cast<uint16_t>((flags20 & ~GROUP_ABBREV_CODE3_MASK) |
+                                    ((static_cast<uint16_t>(code3) & 7u) << GROUP_ABBREV_CODE3_SHIFT));
+    flags28 = static_cast<uint16_t>((flags28 & ~GROUP_ABBREV_CODE2_MASK) |
+                                    ((static_cast<uint16_t>(code2) & 3u) << GROUP_ABBREV_CODE2_SHIFT));
     if (flag)
-        flags28 = static_cast<uint16_t>(flags28 | kAbbrevFlag);
+        flags28 = static_cast<uint16_t>(flags28 | GROUP_ABBREV_FLAG);
     else
-        flags28 = static_cast<uint16_t>(flags28 & ~kAbbrevFlag);
+        flags28 = static_cast<uint16_t>(flags28 & ~GROUP_ABBREV_FLAG);
     flags20 = static_cast<uint16_t>(flags20 | GROUP_FLAG_OWN_ABBREV_POS);
 }
 

@@ -12,10 +12,11 @@
 #define NTVPI_MODEL_NTVPISTAFFGROUP_H
 
 #include "plugin/data/NtvPIDetailTemplate.h"
+#include "plugin/model/NtvPIGroupNamePosition.h"
 #include "plugin/model/NtvPIText.h"
 #include "sdk/NtvRecords.h"
 
-class NtvPIStaffGroup : public NtvPIDetailTemplate<EDTGroupSpec, 0x53444E47, 0x09000000, 1> {
+class NtvPIStaffGroup : public NtvPIDetailTemplate<EDTGroupSpec, TAG_STAFF_GROUP, 0x09000000, 1> {
 public:
     /** Group groupNumber of staff list listNumber (-1: a new group); names without a
      *  number, unloaded; slots 0. */
@@ -61,6 +62,9 @@ public:
      * staves is in this list.
      */
     int16_t FitStaves(int16_t firstStaff, int16_t lastStaff, int16_t sourceList);
+    /** The full name's position values, codes and flag as the record holds them (whether
+     *  the position is the group's own is GROUP_FLAG_OWN_FULL_POS). */
+    NtvPIGroupNamePosition FullNamePosition() const;
     /** Writes the abbreviated name's position values, codes (3-bit and 2-bit) and flag,
      *  and marks the position as the group's own. */
     void SetAbbrevNamePosition(int16_t value1, int16_t value2, int16_t code3, int16_t code2, int16_t flag);

@@ -7,7 +7,7 @@
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"
 
-class NtvPIStaffRaw : public NtvPIOtherTemplate<EDTStaffRaw, 0x4F064953, 0x09000000, 1> {
+class NtvPIStaffRaw : public NtvPIOtherTemplate<EDTStaffRaw, TAG_STAFF_RAW, 0x09000000, 1> {
 public:
     explicit NtvPIStaffRaw(int16_t cmper1 = -1, int16_t inci = 0) : NtvPIOtherTemplate(cmper1, inci) {}
 };

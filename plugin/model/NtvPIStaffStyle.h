@@ -22,7 +22,7 @@ class NtvPIStaffStyle2003;
 class NtvPIText;
 class NtvPINamePos;
 
-class NtvPIStaffStyle : public NtvPIOtherTemplate<EDTStaffStyle2010, 0x534F5359, 0x0F000000, 1> {
+class NtvPIStaffStyle : public NtvPIOtherTemplate<EDTStaffStyle2010, TAG_STAFF_STYLE, 0x0F000000, 1> {
 public:
     static constexpr int32_t kNameSize = 48;
 

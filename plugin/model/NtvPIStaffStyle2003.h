@@ -8,7 +8,7 @@
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"
 
-class NtvPIStaffStyle2003 : public NtvPIOtherTemplate<EDTStaffStyle2003, 0x4F0B5359, 0x0C000000, 1> {
+class NtvPIStaffStyle2003 : public NtvPIOtherTemplate<EDTStaffStyle2003, TAG_STAFF_STYLE_2003, 0x0C000000, 1> {
 public:
     explicit NtvPIStaffStyle2003(int16_t cmper1 = -1, int16_t inci = 0) : NtvPIOtherTemplate(cmper1, inci) {}
 };

@@ -409,7 +409,7 @@ int16_t NtvPIStaffStyleAssign::DoesCopyableFlagMatch() const
         NtvPILoadEDataFailed("NtvPIStaffStyleAssign::DoesCopyableFlagMatch() const", ownStyle.Tag()).Raise();
         return 0;
     }
-    const bool copyable = (ownStyle.setting94 & 0x0002) != 0;
+    const bool copyable = (ownStyle.setting94 & STYLE_SETTING_COPYABLE) != 0;
     if (((m_copyFlags & 0x0001) && !copyable) || ((m_copyFlags & 0x0002) && copyable))
         return 0;
     return 1;

@@ -22,7 +22,7 @@
 class NtvPIStaffStyle;
 
 class NtvPIStaffStyleAssign
-    : public NtvPIStaffOtherTemplate<EDTStaffStyleAssign, 0x4F025379, 0x1000, 0x0C000000> {
+    : public NtvPIStaffOtherTemplate<EDTStaffStyleAssign, TAG_STYLE_ASSIGN, 0x1000, 0x0C000000> {
 public:
     /** copyFlags: bits 0x0001 and 0x0002, read by DoesCopyableFlagMatch (3 = both). */
     NtvPIStaffStyleAssign(int16_t staff, int16_t inci, int16_t copyFlags, NtvPIRegion *targetRegion,

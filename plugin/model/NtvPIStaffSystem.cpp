@@ -5,10 +5,7 @@
 #include "plugin/data/NtvPITrace.h"
 #include "plugin/model/NtvPIMetricsCache.h"
 #include "plugin/ui/NtvPIUtil.h"
-
-namespace {
-constexpr int32_t kCallVersion = 0x0E000000;
-}
+#include "sdk/NtvVersion.h"
 
 NtvPIStaffSystem::NtvPIStaffSystem(int16_t systemNumber) : NtvPIOtherTemplate(systemNumber, 0)
 {
@@ -20,7 +17,7 @@ NtvPIStaffSystem::NtvPIStaffSystem(int16_t measure, int16_t updateLayout, int16_
     : NtvPIOtherTemplate(-1, 0)
 {
     if (updateLayout) {
-        NtvPIHost::FX_UpdateLayout(1, 0, kCallVersion);
+        NtvPIHost::FX_UpdateLayout(1, 0, NTV_CALL_VERSION);
         NTVPI_TRACE("host layout updated before the system lookup");
     }
     int32_t s = firstSystem;
@@ -50,13 +47,13 @@ int16_t NtvPIStaffSystem::InstrumentListCmper()
 {
     if (flags & SYSTEM_FLAG_OWN_LIST)
         return m_cmper1;
-    const int32_t before = NtvPIHost::FX_GetCurrentScoreDocument(kCallVersion);
+    const int32_t before = NtvPIHost::FX_GetCurrentScoreDocument(NTV_CALL_VERSION);
     if (before != m_docID)
-        NtvPIHost::FX_SetCurrentScoreDocument(m_docID, kCallVersion);
+        NtvPIHost::FX_SetCurrentScoreDocument(m_docID, NTV_CALL_VERSION);
     int16_t list = 0;
-    if ((TSFX_GetPageView() & 0xFFFF) != 0 && NtvPIHost::FX_GetCurrentPartID(kCallVersion) <= 0)
+    if ((TSFX_GetPageView() & 0xFFFF) != 0 && NtvPIHost::FX_GetCurrentPartID(NTV_CALL_VERSION) <= 0)
         list = NtvPIMetricsCache::SpecPartExtractionCmper(m_docID);
-    if (NtvPIHost::FX_GetCurrentScoreDocument(kCallVersion) != before)
-        NtvPIHost::FX_SetCurrentScoreDocument(before, kCallVersion);
+    if (NtvPIHost::FX_GetCurrentScoreDocument(NTV_CALL_VERSION) != before)
+        NtvPIHost::FX_SetCurrentScoreDocument(before, NTV_CALL_VERSION);
     return list;
 }

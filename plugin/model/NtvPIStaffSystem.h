@@ -12,7 +12,7 @@
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"
 
-class NtvPIStaffSystem : public NtvPIOtherTemplate<EDTStaffSystem, 0x4F025353, 0x09000000, 1> {
+class NtvPIStaffSystem : public NtvPIOtherTemplate<EDTStaffSystem, TAG_STAFF_SYSTEM, 0x09000000, 1> {
 public:
     /** System systemNumber of the current document, loaded at once unless it is -1; a
      *  failed load raises NtvPILoadEDataFailed ("NtvPIStaffSystem::NtvPIStaffSystem"). */

@@ -20,7 +20,7 @@
 #include "plugin/model/NtvPIRawText.h"
 #include "sdk/NtvRecords.h"
 
-class NtvPIText : public NtvPIOtherTemplate<MyEDTTextBlock, 0x534F5458, 0x09000000, 1> {
+class NtvPIText : public NtvPIOtherTemplate<MyEDTTextBlock, TAG_TEXT_BLOCK, 0x09000000, 1> {
 public:
     /** Longest tag name (caret included) and argument the scanner takes. */
     static constexpr size_t kMaxTagPart = 99;

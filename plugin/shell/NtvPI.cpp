@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int32_t kCallVersion = static_cast<int32_t>(NTV_VERSION_0E00);
 /* The buffer a measure's display label is produced into. */
 constexpr int32_t kLabelSize = 24;
 
@@ -212,11 +211,11 @@ int NtvPI::CanAllDocumentsBeProcessed(int16_t alertID) {
     if (alertID == 0 || NtvPIModule::HostVersion() < NTV_VERSION_0800) {
         return 0;
     }
-    const int32_t first = NtvPIHost::FX_GetNextScoreDocument(0, kCallVersion);
+    const int32_t first = NtvPIHost::FX_GetNextScoreDocument(0, NTV_CALL_VERSION);
     if (first == 0) {
         return 0;
     }
-    return NtvPIHost::FX_GetNextScoreDocument(first, kCallVersion) != 0 ? 1 : 0;
+    return NtvPIHost::FX_GetNextScoreDocument(first, NTV_CALL_VERSION) != 0 ? 1 : 0;
 }
 
 int16_t NtvPI::GetNoSelectionAlertID() {

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t kCallVersion = static_cast<int32_t>(NTV_VERSION_0E00);
 /* "Applies previously saved settings from %s." */
 constexpr int32_t kSavedSettingDescriptionString = 20005;
 
@@ -47,8 +46,8 @@ uint32_t NTV_CALL NotaviaExtensionVersion(uint32_t hostVersion) {
     if (hostVersion < NTV_VERSION_0800) {
         return NTV_VERSION_0800;
     }
-    if (hostVersion > NTV_VERSION_0E00) {
-        return NTV_VERSION_0E00;
+    if (hostVersion > NTV_MODULE_VERSION) {
+        return NTV_MODULE_VERSION;
     }
     return hostVersion;
 }
@@ -95,7 +94,7 @@ int32_t NTV_CALL NotaviaExtensionGetMenuStatus(int32_t) {
     NtvHostRegion document;
     std::memset(&selection, 0, sizeof selection);
     std::memset(&document, 0, sizeof document);
-    return NtvPIHost::FX_GetCurERegions(&frame, &selection, &document, kCallVersion) != 0 ? 1 : 0;
+    return NtvPIHost::FX_GetCurERegions(&frame, &selection, &document, NTV_CALL_VERSION) != 0 ? 1 : 0;
 }
 
 int32_t NTV_CALL NotaviaExtensionInvoke(NtvWindow window, int32_t index, NtvHostRegion *selection,

@@ -9,7 +9,7 @@
 
 #include "sdk/NtvEntryPoints.h"
 
-/* Stores hostVersion unclamped; answers it clamped to [0x08000000, 0x0E000000]. */
+/* Stores hostVersion unclamped; answers it clamped to [0x08000000, NTV_MODULE_VERSION]. */
 NTV_EXTERN_C NTV_EXPORT uint32_t NTV_CALL NotaviaExtensionVersion(uint32_t hostVersion);
 
 /* Sets bit 0 of *hostFlags on hosts 0x0C010000 and later (other bits kept); 1. */

@@ -13,7 +13,6 @@
 #include "sdk/NtvVersion.h"
 
 namespace {
-constexpr int32_t kCallVersion = static_cast<int32_t>(NTV_VERSION_0E00);
 constexpr int32_t kRecordSize = 4;
 constexpr int32_t kCheckState = 1;
 } // namespace
@@ -72,7 +71,7 @@ void NtvPIAlert::OnInitializeWindowSize(HWND window) {
 }
 
 int32_t NtvPIAlert::OnInitializeWindow(HWND window) {
-    NtvPIHost::FX_SetDlgItemVal(window, kDontShowBox, kCheckState, m_hidden, kCallVersion);
+    NtvPIHost::FX_SetDlgItemVal(window, kDontShowBox, kCheckState, m_hidden, NTV_CALL_VERSION);
     if (m_message[0] != 0) {
         SetItemText(window, kMessageText, m_message);
     }
@@ -98,8 +97,8 @@ int32_t NtvPIAlert::HandleCommand(HWND window, int32_t cmdId) {
         break;
     case kDontShowBox: {
         // The box is not automatic: the alert toggles it.
-        const int32_t state = NtvPIHost::FX_GetDlgItemVal(window, kDontShowBox, kCheckState, kCallVersion);
-        NtvPIHost::FX_SetDlgItemVal(window, kDontShowBox, kCheckState, state ? 0 : 1, kCallVersion);
+        const int32_t state = NtvPIHost::FX_GetDlgItemVal(window, kDontShowBox, kCheckState, NTV_CALL_VERSION);
+        NtvPIHost::FX_SetDlgItemVal(window, kDontShowBox, kCheckState, state ? 0 : 1, NTV_CALL_VERSION);
         break;
     }
     default:
@@ -109,6 +108,6 @@ int32_t NtvPIAlert::HandleCommand(HWND window, int32_t cmdId) {
 }
 
 void NtvPIAlert::CopyDialogToConfigData(HWND window) {
-    m_hidden = static_cast<int16_t>(NtvPIHost::FX_GetDlgItemVal(window, kDontShowBox, kCheckState, kCallVersion));
+    m_hidden = static_cast<int16_t>(NtvPIHost::FX_GetDlgItemVal(window, kDontShowBox, kCheckState, NTV_CALL_VERSION));
     m_rememberedAnswer = m_answer;
 }

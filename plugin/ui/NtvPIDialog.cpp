@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kCallVersion = static_cast<int32_t>(NTV_VERSION_0E00);
 constexpr const char *kWPosTag = "WPOS";
 
 /* The host's preference record that carries the host state value. */
@@ -64,7 +63,7 @@ NtvPIDialog::NtvPIDialog(NtvPI *owner, int16_t resourceId, const char *groupName
 NtvPIDialog::~NtvPIDialog() = default;
 
 void NtvPIDialog::CloseDialog(HWND window) {
-    NtvPIHost::FX_EndDialog(window, kCallVersion);
+    NtvPIHost::FX_EndDialog(window, NTV_CALL_VERSION);
 }
 
 int16_t NtvPIDialog::WPosNumber(int16_t subIndex) const {
@@ -106,7 +105,7 @@ int32_t NtvPIDialog::OnCloseWindow(HWND window) {
         SaveWPos(WPosSubIndex());
     }
     if (m_timerId != 0) {
-        NtvPIHost::FX_KillTimer(window, static_cast<int16_t>(m_timerId), kCallVersion);
+        NtvPIHost::FX_KillTimer(window, static_cast<int16_t>(m_timerId), NTV_CALL_VERSION);
         m_timerId = 0;
     }
     return 1;
@@ -161,7 +160,7 @@ int32_t NtvPIDialog::ItemHook2(HWND, int32_t) {
 
 int32_t NtvPIDialog::GetItemValue(HWND window, int32_t cmdId) {
     double value = 0.0;
-    NtvPIHost::FX_GetDlgItemUser(window, static_cast<int16_t>(cmdId), 0, &value, kCallVersion);
+    NtvPIHost::FX_GetDlgItemUser(window, static_cast<int16_t>(cmdId), 0, &value, NTV_CALL_VERSION);
     // A value that is no number or does not fit gives the nearest 32-bit answer.
     if (std::isnan(value)) {
         return 0;
@@ -179,7 +178,7 @@ int32_t NtvPIDialog::GetItemValue(HWND window, int32_t cmdId) {
 void NtvPIDialog::Display(HWND parent, int16_t mode) {
     m_displayMode = mode;
     m_hostState = static_cast<int16_t>(ReadHostState());
-    NtvPIHost::FX_Dialog(m_resourceId, &NtvPIDialog::DialogProc, parent, mode, this, kCallVersion);
+    NtvPIHost::FX_Dialog(m_resourceId, &NtvPIDialog::DialogProc, parent, mode, this, NTV_CALL_VERSION);
     NTVPI_TRACE("NtvPIDialog::Display ended");
 }
 
@@ -298,7 +297,7 @@ int32_t NtvPIDialog::ReadHostState() {
     EDTHostState record;
     std::memset(&record, 0, sizeof record);
     int32_t size = sizeof record;
-    if (!NtvPIHost::FX_LoadEData(kHostStateTag, keys, &record, &size, kCallVersion)) {
+    if (!NtvPIHost::FX_LoadEData(kHostStateTag, keys, &record, &size, NTV_CALL_VERSION)) {
         return 0;
     }
     return record.state;
@@ -345,7 +344,7 @@ void NtvPIDialog::StoreWindowPos(HWND window) {
 }
 
 void NtvPIDialog::SetItemValue(HWND window, int32_t cmdId, int32_t value, int16_t notify) {
-    NtvPIHost::FX_SetDlgItemVal(window, cmdId, 1, value, kCallVersion);
+    NtvPIHost::FX_SetDlgItemVal(window, cmdId, 1, value, NTV_CALL_VERSION);
     if (value != 0 || notify != 0) {
         OnItemValueSet(window, cmdId, static_cast<int16_t>(value));
     }

@@ -12,15 +12,13 @@
 
 namespace {
 
-constexpr int32_t kCallVersion = static_cast<int32_t>(NTV_VERSION_0E00);
-
 /* Controls of the host's document window: 1016 inside 203 is visible in page view. */
 constexpr int kDocPageControl = 203;
 constexpr int kDocPageViewItem = 1016;
 
 /* The host's active document window when the host has no window-information call. */
 HWND ActiveDocumentWindow() {
-    if (NtvWindow current = NtvPIHost::FX_GetCurrentWindow(kCallVersion)) {
+    if (NtvWindow current = NtvPIHost::FX_GetCurrentWindow(NTV_CALL_VERSION)) {
         return static_cast<HWND>(current);
     }
     uint32_t frame = 0;
@@ -28,7 +26,7 @@ HWND ActiveDocumentWindow() {
     NtvHostRegion document;
     std::memset(&selection, 0, sizeof selection);
     std::memset(&document, 0, sizeof document);
-    NtvPIHost::FX_GetCurERegions(&frame, &selection, &document, kCallVersion);
+    NtvPIHost::FX_GetCurERegions(&frame, &selection, &document, NTV_CALL_VERSION);
     if (frame == 0) {
         return nullptr;
     }
@@ -79,7 +77,7 @@ char *LoadText(char *buffer, int16_t length, int32_t id) {
 }
 
 int32_t SetItemText(HWND window, int16_t item, const char *text) {
-    return NtvPIHost::FX_SetDlgString(window, item, text ? text : "", kCallVersion);
+    return NtvPIHost::FX_SetDlgString(window, item, text ? text : "", NTV_CALL_VERSION);
 }
 
 char *GetItemText(HWND window, int16_t item, char *buffer, int16_t length) {
@@ -87,7 +85,7 @@ char *GetItemText(HWND window, int16_t item, char *buffer, int16_t length) {
         return buffer;
     }
     buffer[0] = 0;
-    NtvPIHost::FX_GetDlgString(window, item, buffer, length, kCallVersion);
+    NtvPIHost::FX_GetDlgString(window, item, buffer, length, NTV_CALL_VERSION);
     buffer[length - 1] = 0;
     return buffer;
 }
@@ -129,7 +127,7 @@ void ShowItem(HWND window, int16_t item, int32_t stringId, int16_t hide) {
             ShowWindow(control, hide ? SW_HIDE : SW_SHOW);
         }
     } else {
-        NtvPIHost::FX_ShowHideDlgItem(window, item, hide == 0 ? 1 : 0, kCallVersion);
+        NtvPIHost::FX_ShowHideDlgItem(window, item, hide == 0 ? 1 : 0, NTV_CALL_VERSION);
     }
     if (stringId >= 0) {
         char text[256];

@@ -42,6 +42,26 @@ TEST_F(NtvPIExceptionTest, OnlyTheFirstFailureIsKeptAndReported)
     EXPECT_EQ(AlertTexts().size(), 1u);
 }
 
+/* A step's own failure replaces what its failing call raised, but never a failure that
+ * was pending before the step began. */
+TEST_F(NtvPIExceptionTest, AStepsFailureReplacesOnlyWhatTheStepRaised)
+{
+    const NtvPIException *before = NtvPIException::Pending();
+    NtvPILoadEDataFailed("Call::Inside", 0x534F4D53).Raise();
+    NtvPIException::FailStep(NtvPIAppError("Step::Op", "step"), before);
+    ASSERT_TRUE(NtvPIException::FailurePending());
+    EXPECT_STREQ(NtvPIException::Pending()->Location(), "Step::Op");
+
+    before = NtvPIException::Pending();
+    NtvPIException::FailStep(NtvPIAppError("Later::Op", "later"), before);
+    EXPECT_STREQ(NtvPIException::Pending()->Location(), "Step::Op");
+
+    NtvPIException::ReportPendingFailure();
+    EXPECT_FALSE(NtvPIException::HasPending());
+    ASSERT_EQ(AlertTexts().size(), 1u);
+    EXPECT_EQ(AlertTexts()[0], "Internal Application Error at Step::Op->step");
+}
+
 struct ReportCase {
     const char *name;
     std::shared_ptr<NtvPIException> exception;

@@ -320,7 +320,7 @@ TEST_F(Drawing, RegionsAfterADeletedOneKeepTheirNumbers)
       "measureNumberRegions": [ { "first": 1, "last": 3 }, { "first": 4, "last": 6, "prefix": "b" },
                                 { "first": 7, "prefix": "c" } ] })json");
     int16_t keys[2] = {2, 0};
-    ASSERT_EQ(doc.Delete(TAG_MEAS_NUMBER_REGION, keys, static_cast<int32_t>(NTV_VERSION_1100)), 1);
+    ASSERT_EQ(doc.Delete(TAG_MEAS_NUMBER_REGION_OLD, keys, static_cast<int32_t>(NTV_VERSION_1100)), 1);
     const NtvMeasureLabels labels(doc);
     EXPECT_EQ(labels.RegionOf(5), 0);
     EXPECT_EQ(labels.Label(5), "5");

@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HostFixture, RegionsTakeTheWordOfEachOfTheirLayoutsAndUnknownTagsAnyWord)
 {
     for (int32_t word : {0x09000000, 0x0F000000, 0x11000000})
-        EXPECT_TRUE(NtvHostVersionWords::Accepts(TAG_MEAS_NUMBER_REGION, word)) << std::hex << word;
-    EXPECT_FALSE(NtvHostVersionWords::Accepts(TAG_MEAS_NUMBER_REGION, 0x0C000000));
+        EXPECT_TRUE(NtvHostVersionWords::Accepts(TAG_MEAS_NUMBER_REGION_OLD, word)) << std::hex << word;
+    EXPECT_FALSE(NtvHostVersionWords::Accepts(TAG_MEAS_NUMBER_REGION_OLD, 0x0C000000));
     EXPECT_FALSE(NtvHostVersionWords::Knows(NTV_TAG('Z', 'Z', 'Z', 'Z')));
     EXPECT_TRUE(NtvHostVersionWords::Accepts(NTV_TAG('Z', 'Z', 'Z', 'Z'), 12345));
 

@@ -17,9 +17,9 @@ struct RegionLayout {
     size_t selector;     /* 0: none */
 };
 
-const RegionLayout kView96 = {"96", TAG_MEAS_NUMBER_REGION, 0x09000000, 96, 6, 22, 82, 86, 88, 90, 2, 0, 0};
-const RegionLayout kView196 = {"196", TAG_MEAS_NUMBER_REGION, 0x0F000000, 196, 6, 22, 86, 90, 54, 56, 2, 120, 190};
-const RegionLayout kView350 = {"350", TAG_MEAS_NUMBER_REGION, 0x11000000, 350, 6, 22, 90, 94, 54, 58, 4, 124, 344};
+const RegionLayout kView96 = {"96", TAG_MEAS_NUMBER_REGION_OLD, 0x09000000, 96, 6, 22, 82, 86, 88, 90, 2, 0, 0};
+const RegionLayout kView196 = {"196", TAG_MEAS_NUMBER_REGION_OLD, 0x0F000000, 196, 6, 22, 86, 90, 54, 56, 2, 120, 190};
+const RegionLayout kView350 = {"350", TAG_MEAS_NUMBER_REGION_OLD, 0x11000000, 350, 6, 22, 90, 94, 54, 58, 4, 124, 344};
 
 void WriteBracket(Bytes &b, size_t offset, size_t width, int32_t v)
 {
@@ -71,7 +71,7 @@ TEST_P(HostRegionViews, ARegionWrittenInOneLayoutReadsTheSameInEveryOther)
             EXPECT_EQ(Read16(got, r.selector), MNR_SELECTOR_PARTS_USE_SCORE) << r.name;
         }
     }
-    EXPECT_EQ(Doc().RecordCount(TAG_MEAS_NUMBER_REGION), 1u); /* stored once */
+    EXPECT_EQ(Doc().RecordCount(TAG_MEAS_NUMBER_REGION_OLD), 1u); /* stored once */
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, HostRegionViews, ::testing::Values(kView96, kView196, kView350),
@@ -84,11 +84,11 @@ TEST_F(HostRegionViews, SavingOneLayoutKeepsTheFieldsOnlyAnotherHas)
     Write16(full, 344, MNR_SELECTOR_PARTS_USE_SCORE);
     full[200] = 0x5A; /* seen only in the 350-byte layout */
     int16_t keys[2] = {1, 0};
-    ASSERT_EQ(FX_SaveEData(TAG_MEAS_NUMBER_REGION, keys, full.data(), 350, 0x11000000), 1);
+    ASSERT_EQ(FX_SaveEData(TAG_MEAS_NUMBER_REGION_OLD, keys, full.data(), 350, 0x11000000), 1);
     Bytes current(96, 0);
     Write16(current, 6, 2);
-    ASSERT_EQ(FX_SaveEData(TAG_MEAS_NUMBER_REGION, keys, current.data(), 96, 0x09000000), 1);
-    const Bytes got = LoadBytes(TAG_MEAS_NUMBER_REGION, {1, 0}, 0x11000000);
+    ASSERT_EQ(FX_SaveEData(TAG_MEAS_NUMBER_REGION_OLD, keys, current.data(), 96, 0x09000000), 1);
+    const Bytes got = LoadBytes(TAG_MEAS_NUMBER_REGION_OLD, {1, 0}, 0x11000000);
     EXPECT_EQ(Read16(got, 6), 2);
     EXPECT_EQ(Read32(got, 124), '(');
     EXPECT_EQ(Read16(got, 344), MNR_SELECTOR_PARTS_USE_SCORE);
@@ -102,21 +102,21 @@ TEST_F(HostRegionViews, OlderHostsCreateFromEightyEightBytesAndServeTheOldTag)
     Write16(old, 6, 3);
     Write16(old, 82, MNR_FLAG_KEEP_BRACKETS);
     int16_t keys[2] = {-1, 0};
-    ASSERT_EQ(FX_CreateEData(TAG_MEAS_NUMBER_REGION, keys, old.data(), 88, 0x09000000), 1);
+    ASSERT_EQ(FX_CreateEData(TAG_MEAS_NUMBER_REGION_OLD, keys, old.data(), 88, 0x09000000), 1);
     EXPECT_EQ(keys[0], 1);
-    Bytes current = LoadBytes(TAG_MEAS_NUMBER_REGION_OLD, {1, 0});
+    Bytes current = LoadBytes(TAG_MEAS_NUMBER_REGION, {1, 0});
     ASSERT_EQ(current.size(), 96u);
     EXPECT_EQ(Read16(current, 6), 3);
     EXPECT_EQ(Read16(current, 82), MNR_FLAG_KEEP_BRACKETS);
     Write16(current, 88, '<');
-    ASSERT_EQ(FX_SaveEData(TAG_MEAS_NUMBER_REGION_OLD, keys, current.data(), 96, 0x09000000), 1);
-    EXPECT_EQ(Read16(LoadBytes(TAG_MEAS_NUMBER_REGION_OLD, {1, 0}), 88), '<');
-    EXPECT_EQ(LoadBytes(TAG_MEAS_NUMBER_REGION, {1, 0}).size(), 88u);
+    ASSERT_EQ(FX_SaveEData(TAG_MEAS_NUMBER_REGION, keys, current.data(), 96, 0x09000000), 1);
+    EXPECT_EQ(Read16(LoadBytes(TAG_MEAS_NUMBER_REGION, {1, 0}), 88), '<');
+    EXPECT_EQ(LoadBytes(TAG_MEAS_NUMBER_REGION_OLD, {1, 0}).size(), 88u);
     /* Such a host knows no newer layout: SOMN is the 88-byte one whatever the word. */
-    EXPECT_EQ(LoadBytes(TAG_MEAS_NUMBER_REGION, {1, 0}, 0x11000000).size(), 88u);
+    EXPECT_EQ(LoadBytes(TAG_MEAS_NUMBER_REGION_OLD, {1, 0}, 0x11000000).size(), 88u);
 
     Open(NTV_VERSION_1100);
-    EXPECT_EQ(FX_CreateEData(TAG_MEAS_NUMBER_REGION_OLD, keys, current.data(), 96, 0x09000000), 0);
+    EXPECT_EQ(FX_CreateEData(TAG_MEAS_NUMBER_REGION, keys, current.data(), 96, 0x09000000), 0);
 }
 
 TEST_F(HostRegionViews, DeletingARegionTakesItsExtraStorageAndShufflingRemovesTheLast)
@@ -124,26 +124,26 @@ TEST_F(HostRegionViews, DeletingARegionTakesItsExtraStorageAndShufflingRemovesTh
     for (int16_t n = 1; n <= 4; ++n) {
         Bytes r(350, 0);
         Write16(r, 6, static_cast<int16_t>(10 * n));
-        Doc().RawPut(TAG_MEAS_NUMBER_REGION, {n, 0}, r);
+        Doc().RawPut(TAG_MEAS_NUMBER_REGION_OLD, {n, 0}, r);
         Doc().RawPut(TAG_MEAS_NUMBER_EXTRA, {n, 0}, Filled(12, static_cast<uint8_t>(n)));
     }
     /* Delete region 2 and close the gap as the module does. */
     int16_t keys[2] = {2, 0};
-    ASSERT_EQ(FX_DeleteEData(TAG_MEAS_NUMBER_REGION, keys, 0x11000000), 1);
+    ASSERT_EQ(FX_DeleteEData(TAG_MEAS_NUMBER_REGION_OLD, keys, 0x11000000), 1);
     EXPECT_FALSE(Doc().RawGet(TAG_MEAS_NUMBER_EXTRA, {2, 0}));
     for (int16_t i = 3; i <= 4; ++i) {
-        Bytes r = LoadBytes(TAG_MEAS_NUMBER_REGION, {i, 0}, 0x11000000);
+        Bytes r = LoadBytes(TAG_MEAS_NUMBER_REGION_OLD, {i, 0}, 0x11000000);
         int16_t to[2] = {static_cast<int16_t>(i - 1), 0};
-        ASSERT_EQ(FX_SaveEData(TAG_MEAS_NUMBER_REGION, to, r.data(), 350, 0x11000000), 1);
+        ASSERT_EQ(FX_SaveEData(TAG_MEAS_NUMBER_REGION_OLD, to, r.data(), 350, 0x11000000), 1);
     }
     int16_t last[2] = {4, 0};
     int deletes = 0;
     while (FX_DeleteEData(TAG_MEAS_NUMBER_EXTRA, last, 0x09000000) && deletes < 10)
         ++deletes;
     EXPECT_EQ(deletes, 2); /* its extra record, then the region itself */
-    EXPECT_EQ(Doc().RecordCount(TAG_MEAS_NUMBER_REGION), 3u);
-    EXPECT_EQ(Read16(LoadBytes(TAG_MEAS_NUMBER_REGION, {2, 0}, 0x11000000), 6), 30);
-    EXPECT_EQ(Read16(LoadBytes(TAG_MEAS_NUMBER_REGION, {3, 0}, 0x11000000), 6), 40);
+    EXPECT_EQ(Doc().RecordCount(TAG_MEAS_NUMBER_REGION_OLD), 3u);
+    EXPECT_EQ(Read16(LoadBytes(TAG_MEAS_NUMBER_REGION_OLD, {2, 0}, 0x11000000), 6), 30);
+    EXPECT_EQ(Read16(LoadBytes(TAG_MEAS_NUMBER_REGION_OLD, {3, 0}, 0x11000000), 6), 40);
 }
 
 /* The staff-at-a-measure record in both staff layouts. */

@@ -122,7 +122,7 @@ TEST_P(ScoreFileVersions, CompilesTheReadablePartInTheVersionsLayouts)
     int16_t keys[2] = {1, 0};
     EDTMeasNumberRegionCurrent region{};
     int32_t size = sizeof region;
-    ASSERT_TRUE(doc.Load(v >= NTV_VERSION_0F00 ? TAG_MEAS_NUMBER_REGION : TAG_MEAS_NUMBER_REGION_OLD, keys, &region,
+    ASSERT_TRUE(doc.Load(v >= NTV_VERSION_0F00 ? TAG_MEAS_NUMBER_REGION_OLD : TAG_MEAS_NUMBER_REGION, keys, &region,
                          &size, static_cast<int32_t>(NTV_VERSION_0900)));
     EXPECT_EQ(region.startMeas, 1);
     EXPECT_EQ(region.endMeas, 11);

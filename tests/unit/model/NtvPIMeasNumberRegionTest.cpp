@@ -80,12 +80,12 @@ protected:
         if (GetParam() >= 0x11000000u) {
             EDTMeasNumberRegion2012 r{};
             int32_t size = sizeof(r);
-            EXPECT_TRUE(Doc().Load(TAG_MEAS_NUMBER_REGION, keys, &r, &size, 0x11000000));
+            EXPECT_TRUE(Doc().Load(TAG_MEAS_NUMBER_REGION_OLD, keys, &r, &size, 0x11000000));
             return {r.scoreLeft, r.scoreRight, r.partLeft, r.partRight, r.selector};
         }
         EDTMeasNumberRegion2010 r{};
         int32_t size = sizeof(r);
-        EXPECT_TRUE(Doc().Load(TAG_MEAS_NUMBER_REGION, keys, &r, &size, 0x0F000000));
+        EXPECT_TRUE(Doc().Load(TAG_MEAS_NUMBER_REGION_OLD, keys, &r, &size, 0x0F000000));
         return {r.scoreLeft, r.scoreRight, r.partLeft, r.partRight, r.selector};
     }
     void SetPairs(int16_t n, const FullPairs &p)
@@ -94,19 +94,19 @@ protected:
         if (GetParam() >= 0x11000000u) {
             EDTMeasNumberRegion2012 r{};
             int32_t size = sizeof(r);
-            ASSERT_TRUE(Doc().Load(TAG_MEAS_NUMBER_REGION, keys, &r, &size, 0x11000000));
+            ASSERT_TRUE(Doc().Load(TAG_MEAS_NUMBER_REGION_OLD, keys, &r, &size, 0x11000000));
             r.scoreLeft = p.scoreLeft, r.scoreRight = p.scoreRight, r.partLeft = p.partLeft;
             r.partRight = p.partRight, r.selector = p.selector;
-            ASSERT_TRUE(Doc().Save(TAG_MEAS_NUMBER_REGION, keys, &r, sizeof(r), 0x11000000));
+            ASSERT_TRUE(Doc().Save(TAG_MEAS_NUMBER_REGION_OLD, keys, &r, sizeof(r), 0x11000000));
             return;
         }
         EDTMeasNumberRegion2010 r{};
         int32_t size = sizeof(r);
-        ASSERT_TRUE(Doc().Load(TAG_MEAS_NUMBER_REGION, keys, &r, &size, 0x0F000000));
+        ASSERT_TRUE(Doc().Load(TAG_MEAS_NUMBER_REGION_OLD, keys, &r, &size, 0x0F000000));
         r.scoreLeft = static_cast<int16_t>(p.scoreLeft), r.scoreRight = static_cast<int16_t>(p.scoreRight);
         r.partLeft = static_cast<int16_t>(p.partLeft), r.partRight = static_cast<int16_t>(p.partRight);
         r.selector = p.selector;
-        ASSERT_TRUE(Doc().Save(TAG_MEAS_NUMBER_REGION, keys, &r, sizeof(r), 0x0F000000));
+        ASSERT_TRUE(Doc().Save(TAG_MEAS_NUMBER_REGION_OLD, keys, &r, sizeof(r), 0x0F000000));
     }
 
     void PutSeparate(int16_t staff, int16_t measure, int16_t inci, int16_t regionId)
@@ -307,13 +307,13 @@ TEST_F(MeasNumberRegion2012, BracketsAbove255ReadAsQuestionMarks)
     Doc().SetMeasureCount(4);
     EDTMeasNumberRegionCurrent r = MakeRegion(1, 4);
     int16_t keys[4] = {1, 0, 0, 0};
-    ASSERT_TRUE(Doc().Save(TAG_MEAS_NUMBER_REGION, keys, &r, sizeof(r), 0x09000000));
+    ASSERT_TRUE(Doc().Save(TAG_MEAS_NUMBER_REGION_OLD, keys, &r, sizeof(r), 0x09000000));
     EDTMeasNumberRegion2012 full{};
     int32_t size = sizeof(full);
-    ASSERT_TRUE(Doc().Load(TAG_MEAS_NUMBER_REGION, keys, &full, &size, 0x11000000));
+    ASSERT_TRUE(Doc().Load(TAG_MEAS_NUMBER_REGION_OLD, keys, &full, &size, 0x11000000));
     full.scoreLeft = 0x2039; /* a character beyond one byte */
     full.scoreRight = -1;
-    ASSERT_TRUE(Doc().Save(TAG_MEAS_NUMBER_REGION, keys, &full, sizeof(full), 0x11000000));
+    ASSERT_TRUE(Doc().Save(TAG_MEAS_NUMBER_REGION_OLD, keys, &full, sizeof(full), 0x11000000));
 
     NtvPIMeasNumberRegion region(1);
     ASSERT_TRUE(region.Load());

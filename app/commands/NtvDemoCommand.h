@@ -6,8 +6,8 @@
  * as text on the terminal and as an SVG picture (FILE, by default notavia-demo.svg in
  * build/ when the current directory has one, else in the current directory).
  */
-#ifndef NTV_APP_NTVDEMOCOMMAND_H
-#define NTV_APP_NTVDEMOCOMMAND_H
+#ifndef NTV_APP_COMMANDS_NTVDEMOCOMMAND_H
+#define NTV_APP_COMMANDS_NTVDEMOCOMMAND_H
 
 #include "app/NtvAppArgs.h"
 

@@ -7,8 +7,8 @@
  * (NtvMusicXmlSource), any other score as the host draws it (NtvMusicXmlWriter), with
  * what MusicXML cannot carry listed on standard error.
  */
-#ifndef NTV_APP_NTVEXPORTCOMMAND_H
-#define NTV_APP_NTVEXPORTCOMMAND_H
+#ifndef NTV_APP_COMMANDS_NTVEXPORTCOMMAND_H
+#define NTV_APP_COMMANDS_NTVEXPORTCOMMAND_H
 
 #include <string>
 

@@ -7,8 +7,8 @@
  * host cannot carry is listed on standard error as warnings; a refused file writes
  * nothing and exits with status 2.
  */
-#ifndef NTV_APP_NTVIMPORTCOMMAND_H
-#define NTV_APP_NTVIMPORTCOMMAND_H
+#ifndef NTV_APP_COMMANDS_NTVIMPORTCOMMAND_H
+#define NTV_APP_COMMANDS_NTVIMPORTCOMMAND_H
 
 #include "app/NtvAppArgs.h"
 

@@ -9,8 +9,8 @@
  * same as JSON ({"hostVersion", "moduleVersion", "hostFlags", "menu": [{"index",
  * "text", "description", "enabled"}]}).
  */
-#ifndef NTV_APP_NTVMENUCOMMAND_H
-#define NTV_APP_NTVMENUCOMMAND_H
+#ifndef NTV_APP_COMMANDS_NTVMENUCOMMAND_H
+#define NTV_APP_COMMANDS_NTVMENUCOMMAND_H
 
 #include "app/NtvAppArgs.h"
 

@@ -4,8 +4,8 @@
  * Opens the score and prints what the host draws (every system with the staff and
  * group names shown); --svg also writes the SVG picture to FILE. No module is loaded.
  */
-#ifndef NTV_APP_NTVRENDERCOMMAND_H
-#define NTV_APP_NTVRENDERCOMMAND_H
+#ifndef NTV_APP_COMMANDS_NTVRENDERCOMMAND_H
+#define NTV_APP_COMMANDS_NTVRENDERCOMMAND_H
 
 #include "app/NtvAppArgs.h"
 

@@ -14,8 +14,8 @@
  * selection that is refused stops the run before the module is loaded, with nothing
  * written. Exit status 0 when a pick changed the score, 1 when none did.
  */
-#ifndef NTV_APP_NTVRUNCOMMAND_H
-#define NTV_APP_NTVRUNCOMMAND_H
+#ifndef NTV_APP_COMMANDS_NTVRUNCOMMAND_H
+#define NTV_APP_COMMANDS_NTVRUNCOMMAND_H
 
 #include <string>
 

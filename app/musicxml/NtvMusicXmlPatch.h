@@ -12,8 +12,8 @@
  * a print gets one as its first child. Inserted names are written in the document's
  * declared encoding when it is UTF-8, else as character references.
  */
-#ifndef NTV_APP_NTVMUSICXMLPATCH_H
-#define NTV_APP_NTVMUSICXMLPATCH_H
+#ifndef NTV_APP_MUSICXML_NTVMUSICXMLPATCH_H
+#define NTV_APP_MUSICXML_NTVMUSICXMLPATCH_H
 
 #include <cstdint>
 #include <string>

@@ -9,8 +9,8 @@
  * other than font and size, other accidentals, hidden names, ...) and what is mended
  * (part groups left open or stopped twice) goes to the score's warnings.
  */
-#ifndef NTV_APP_NTVMUSICXMLREADER_H
-#define NTV_APP_NTVMUSICXMLREADER_H
+#ifndef NTV_APP_MUSICXML_NTVMUSICXMLREADER_H
+#define NTV_APP_MUSICXML_NTVMUSICXMLREADER_H
 
 #include <string>
 

@@ -6,8 +6,8 @@
  * whose systems draw the full names. Names are score-file texts (UTF-8 with the
  * host's text tags). Warnings list what the host cannot carry.
  */
-#ifndef NTV_APP_NTVMUSICXMLSCORE_H
-#define NTV_APP_NTVMUSICXMLSCORE_H
+#ifndef NTV_APP_MUSICXML_NTVMUSICXMLSCORE_H
+#define NTV_APP_MUSICXML_NTVMUSICXMLSCORE_H
 
 #include <cstdint>
 #include <string>

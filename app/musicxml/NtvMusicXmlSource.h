@@ -7,8 +7,8 @@
  * A score file made by import keeps its source under the key "musicxmlSource" (the
  * file's bytes in base64), so that a score file carries it through run and export.
  */
-#ifndef NTV_APP_NTVMUSICXMLSOURCE_H
-#define NTV_APP_NTVMUSICXMLSOURCE_H
+#ifndef NTV_APP_MUSICXML_NTVMUSICXMLSOURCE_H
+#define NTV_APP_MUSICXML_NTVMUSICXMLSOURCE_H
 
 #include <optional>
 #include <ostream>

@@ -7,8 +7,8 @@
  * and ^sharp() draw the signs. Score files hold that string in UTF-8; the host holds
  * it in its code page.
  */
-#ifndef NTV_APP_NTVMUSICXMLTEXT_H
-#define NTV_APP_NTVMUSICXMLTEXT_H
+#ifndef NTV_APP_MUSICXML_NTVMUSICXMLTEXT_H
+#define NTV_APP_MUSICXML_NTVMUSICXMLTEXT_H
 
 #include <string>
 #include <vector>

@@ -12,8 +12,8 @@
  * no way to change a group's name in mid-score: where the host draws other group
  * names than the abbreviations, a warning says so.
  */
-#ifndef NTV_APP_NTVMUSICXMLWRITER_H
-#define NTV_APP_NTVMUSICXMLWRITER_H
+#ifndef NTV_APP_MUSICXML_NTVMUSICXMLWRITER_H
+#define NTV_APP_MUSICXML_NTVMUSICXMLWRITER_H
 
 #include <ostream>
 #include <string>

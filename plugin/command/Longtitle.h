@@ -4,8 +4,8 @@
  *
  * It keeps every default of NtvPI except the plug-in name and the processing step.
  */
-#ifndef NTVPI_COMMAND_LONGTITLE_H
-#define NTVPI_COMMAND_LONGTITLE_H
+#ifndef NTV_PLUGIN_COMMAND_LONGTITLE_H
+#define NTV_PLUGIN_COMMAND_LONGTITLE_H
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
  * An internal error of the module with its own message: string 29999
  * "Internal Application Error at %s->%s" with the location and the message.
  */
-#ifndef NTVPI_DATA_NTVPIAPPERROR_H
-#define NTVPI_DATA_NTVPIAPPERROR_H
+#ifndef NTV_PLUGIN_DATA_NTVPIAPPERROR_H
+#define NTV_PLUGIN_DATA_NTVPIAPPERROR_H
 
 #include "plugin/data/NtvPIException.h"
 

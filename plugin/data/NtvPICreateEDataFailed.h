@@ -1,8 +1,8 @@
 /*
  * The host could not create a record (string 29997).
  */
-#ifndef NTVPI_DATA_NTVPICREATEEDATAFAILED_H
-#define NTVPI_DATA_NTVPICREATEEDATAFAILED_H
+#ifndef NTV_PLUGIN_DATA_NTVPICREATEEDATAFAILED_H
+#define NTV_PLUGIN_DATA_NTVPICREATEEDATAFAILED_H
 
 #include "plugin/data/NtvPIEDataIOFailed.h"
 

@@ -2,8 +2,8 @@
  * A fixed-layout record keyed cmper1, cmper2, inci (6 bytes); cache key cmper1 in the high half, cmper2 (unsigned) in the low half.
  * The host layout follows in place (NtvPIDetailTemplate).
  */
-#ifndef NTVPI_DATA_NTVPIDETAIL_H
-#define NTVPI_DATA_NTVPIDETAIL_H
+#ifndef NTV_PLUGIN_DATA_NTVPIDETAIL_H
+#define NTV_PLUGIN_DATA_NTVPIDETAIL_H
 
 #include "plugin/data/NtvPIScoreData.h"
 

@@ -2,8 +2,8 @@
  * A string record keyed cmper1, cmper2, inci for the host. It is identified in a cache
  * by cmper1 and inci (4 bytes of key).
  */
-#ifndef NTVPI_DATA_NTVPIDETAILSTRING_H
-#define NTVPI_DATA_NTVPIDETAILSTRING_H
+#ifndef NTV_PLUGIN_DATA_NTVPIDETAILSTRING_H
+#define NTV_PLUGIN_DATA_NTVPIDETAILSTRING_H
 
 #include "plugin/data/NtvPIScoreString.h"
 

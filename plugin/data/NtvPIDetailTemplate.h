@@ -3,8 +3,8 @@
  * cmper2, inci). The layout is a base and the record's data buffer. A tag argument of 0
  * means the concrete class gives the tag.
  */
-#ifndef NTVPI_DATA_NTVPIDETAILTEMPLATE_H
-#define NTVPI_DATA_NTVPIDETAILTEMPLATE_H
+#ifndef NTV_PLUGIN_DATA_NTVPIDETAILTEMPLATE_H
+#define NTV_PLUGIN_DATA_NTVPIDETAILTEMPLATE_H
 
 #include "plugin/data/NtvPIDetail.h"
 

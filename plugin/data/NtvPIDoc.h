@@ -5,8 +5,8 @@
  * that was current before back afterwards, so the host's current document is never
  * changed by it. Every call passes NTV_CALL_VERSION as the version word.
  */
-#ifndef NTVPI_DATA_NTVPIDOC_H
-#define NTVPI_DATA_NTVPIDOC_H
+#ifndef NTV_PLUGIN_DATA_NTVPIDOC_H
+#define NTV_PLUGIN_DATA_NTVPIDOC_H
 
 #include <cstdint>
 

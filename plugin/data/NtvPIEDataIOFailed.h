@@ -2,8 +2,8 @@
  * A host refused a record call: the location and the record's tag, shown as its four
  * bytes from the most significant ("%s->... EXTAG is '%c%c%c%c'.").
  */
-#ifndef NTVPI_DATA_NTVPIEDATAIOFAILED_H
-#define NTVPI_DATA_NTVPIEDATAIOFAILED_H
+#ifndef NTV_PLUGIN_DATA_NTVPIEDATAIOFAILED_H
+#define NTV_PLUGIN_DATA_NTVPIEDATAIOFAILED_H
 
 #include "plugin/data/NtvPIException.h"
 

@@ -10,8 +10,8 @@
  * Report() shows the message through the host's alert: the string-table text of the
  * message id, formatted printf-style with the exception's text arguments.
  */
-#ifndef NTVPI_DATA_NTVPIEXCEPTION_H
-#define NTVPI_DATA_NTVPIEXCEPTION_H
+#ifndef NTV_PLUGIN_DATA_NTVPIEXCEPTION_H
+#define NTV_PLUGIN_DATA_NTVPIEXCEPTION_H
 
 #include <cstddef>
 #include <cstdint>

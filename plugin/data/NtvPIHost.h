@@ -21,8 +21,8 @@
  * host module exports NtvHostHidesFunction and it answers nonzero for a name, that
  * name counts as missing.
  */
-#ifndef NTVPI_DATA_NTVPIHOST_H
-#define NTVPI_DATA_NTVPIHOST_H
+#ifndef NTV_PLUGIN_DATA_NTVPIHOST_H
+#define NTV_PLUGIN_DATA_NTVPIHOST_H
 
 #include <cstdint>
 

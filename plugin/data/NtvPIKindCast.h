@@ -2,8 +2,8 @@
  * The run-time type test of operations that take another record as NtvPIScoreData:
  * comparisons and copies work only between records of one kind.
  */
-#ifndef NTVPI_DATA_NTVPIKINDCAST_H
-#define NTVPI_DATA_NTVPIKINDCAST_H
+#ifndef NTV_PLUGIN_DATA_NTVPIKINDCAST_H
+#define NTV_PLUGIN_DATA_NTVPIKINDCAST_H
 
 #include "plugin/data/NtvPIAppError.h"
 #include "plugin/data/NtvPIScoreData.h"

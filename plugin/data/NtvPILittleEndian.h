@@ -2,8 +2,8 @@
  * Reading and writing the little-endian words of stored byte layouts (serial blocks,
  * shape headers) byte by byte, so that no unaligned word is read in place.
  */
-#ifndef NTVPI_DATA_NTVPILITTLEENDIAN_H
-#define NTVPI_DATA_NTVPILITTLEENDIAN_H
+#ifndef NTV_PLUGIN_DATA_NTVPILITTLEENDIAN_H
+#define NTV_PLUGIN_DATA_NTVPILITTLEENDIAN_H
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 /*
  * The host could not load a record (string 29998).
  */
-#ifndef NTVPI_DATA_NTVPILOADEDATAFAILED_H
-#define NTVPI_DATA_NTVPILOADEDATAFAILED_H
+#ifndef NTV_PLUGIN_DATA_NTVPILOADEDATAFAILED_H
+#define NTV_PLUGIN_DATA_NTVPILOADEDATAFAILED_H
 
 #include "plugin/data/NtvPIEDataIOFailed.h"
 

@@ -9,8 +9,8 @@
  * Commit keeps the measure's presence bit in step with whether any record of the kind
  * remains in the measure.
  */
-#ifndef NTVPI_DATA_NTVPIMEASOTHER_H
-#define NTVPI_DATA_NTVPIMEASOTHER_H
+#ifndef NTV_PLUGIN_DATA_NTVPIMEASOTHER_H
+#define NTV_PLUGIN_DATA_NTVPIMEASOTHER_H
 
 #include "plugin/data/NtvPIOther.h"
 

@@ -4,8 +4,8 @@
  * module instance handle that the library entry point keeps for the module's own
  * resources.
  */
-#ifndef NTVPI_DATA_NTVPIMODULE_H
-#define NTVPI_DATA_NTVPIMODULE_H
+#ifndef NTV_PLUGIN_DATA_NTVPIMODULE_H
+#define NTV_PLUGIN_DATA_NTVPIMODULE_H
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
  * A fixed-layout record keyed cmper1, inci (4 bytes); cache key cmper1.
  * The host layout follows in place (NtvPIOtherTemplate).
  */
-#ifndef NTVPI_DATA_NTVPIOTHER_H
-#define NTVPI_DATA_NTVPIOTHER_H
+#ifndef NTV_PLUGIN_DATA_NTVPIOTHER_H
+#define NTV_PLUGIN_DATA_NTVPIOTHER_H
 
 #include "plugin/data/NtvPIScoreData.h"
 

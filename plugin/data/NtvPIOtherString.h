@@ -1,8 +1,8 @@
 /*
  * A string record keyed like NtvPIOther (cmper1, inci).
  */
-#ifndef NTVPI_DATA_NTVPIOTHERSTRING_H
-#define NTVPI_DATA_NTVPIOTHERSTRING_H
+#ifndef NTV_PLUGIN_DATA_NTVPIOTHERSTRING_H
+#define NTV_PLUGIN_DATA_NTVPIOTHERSTRING_H
 
 #include "plugin/data/NtvPIScoreString.h"
 

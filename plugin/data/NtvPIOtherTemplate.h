@@ -3,8 +3,8 @@
  * The layout is a base, so its fields are reachable by name (meas.flags1); it is the
  * record's data buffer. A tag argument of 0 means the concrete class gives the tag.
  */
-#ifndef NTVPI_DATA_NTVPIOTHERTEMPLATE_H
-#define NTVPI_DATA_NTVPIOTHERTEMPLATE_H
+#ifndef NTV_PLUGIN_DATA_NTVPIOTHERTEMPLATE_H
+#define NTV_PLUGIN_DATA_NTVPIOTHERTEMPLATE_H
 
 #include "plugin/data/NtvPIOther.h"
 

@@ -3,8 +3,8 @@
  * clear-on-reset set). Document preferences use cmper1 0, the default here. A tag
  * argument of 0 means the concrete class gives the tag.
  */
-#ifndef NTVPI_DATA_NTVPIPREFTEMPLATE_H
-#define NTVPI_DATA_NTVPIPREFTEMPLATE_H
+#ifndef NTV_PLUGIN_DATA_NTVPIPREFTEMPLATE_H
+#define NTV_PLUGIN_DATA_NTVPIPREFTEMPLATE_H
 
 #include "plugin/data/NtvPIScorePref.h"
 

@@ -1,8 +1,8 @@
 /*
  * The host could not save a record (string 29996).
  */
-#ifndef NTVPI_DATA_NTVPISAVEEDATAFAILED_H
-#define NTVPI_DATA_NTVPISAVEEDATAFAILED_H
+#ifndef NTV_PLUGIN_DATA_NTVPISAVEEDATAFAILED_H
+#define NTV_PLUGIN_DATA_NTVPISAVEEDATAFAILED_H
 
 #include "plugin/data/NtvPIEDataIOFailed.h"
 

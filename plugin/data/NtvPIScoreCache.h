@@ -9,8 +9,8 @@
  * made, so that a record referred to many times is copied once. The cache owns its
  * entries; it lives on the stack of the operation that copies or compares.
  */
-#ifndef NTVPI_DATA_NTVPISCORECACHE_H
-#define NTVPI_DATA_NTVPISCORECACHE_H
+#ifndef NTV_PLUGIN_DATA_NTVPISCORECACHE_H
+#define NTV_PLUGIN_DATA_NTVPISCORECACHE_H
 
 #include <cstdint>
 #include <map>

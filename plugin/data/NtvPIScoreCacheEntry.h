@@ -3,8 +3,8 @@
  * data as they were cached, and where the record's copy in a target document is, once
  * one has been noted (target document 0: none yet). Copying an entry copies its data.
  */
-#ifndef NTVPI_DATA_NTVPISCORECACHEENTRY_H
-#define NTVPI_DATA_NTVPISCORECACHEENTRY_H
+#ifndef NTV_PLUGIN_DATA_NTVPISCORECACHEENTRY_H
+#define NTV_PLUGIN_DATA_NTVPISCORECACHEENTRY_H
 
 #include <cstdint>
 #include <cstring>

@@ -29,8 +29,8 @@
  *   FindMatching, SameThroughCache,             leave it to the caller
  *   SameReference
  */
-#ifndef NTVPI_DATA_NTVPISCOREDATA_H
-#define NTVPI_DATA_NTVPISCOREDATA_H
+#ifndef NTV_PLUGIN_DATA_NTVPISCOREDATA_H
+#define NTV_PLUGIN_DATA_NTVPISCOREDATA_H
 
 #include <cstdint>
 

@@ -6,8 +6,8 @@
  * The key array holds cmper1 for the host, followed by cmper2 and inci, which the host
  * does not read; KeysEqual compares all three.
  */
-#ifndef NTVPI_DATA_NTVPISCOREPREF_H
-#define NTVPI_DATA_NTVPISCOREPREF_H
+#ifndef NTV_PLUGIN_DATA_NTVPISCOREPREF_H
+#define NTV_PLUGIN_DATA_NTVPISCOREPREF_H
 
 #include "plugin/data/NtvPIScoreData.h"
 

@@ -2,8 +2,8 @@
  * A variable-length record holding one zero-terminated string; no buffer reads as the
  * empty string.
  */
-#ifndef NTVPI_DATA_NTVPISCORESTRING_H
-#define NTVPI_DATA_NTVPISCORESTRING_H
+#ifndef NTV_PLUGIN_DATA_NTVPISCORESTRING_H
+#define NTV_PLUGIN_DATA_NTVPISCORESTRING_H
 
 #include "plugin/data/NtvPIScoreVarLen.h"
 

@@ -4,8 +4,8 @@
  * cap limits the bytes written (all ones: no cap). Chunk calls pass NTV_CALL_VERSION as
  * the version word.
  */
-#ifndef NTVPI_DATA_NTVPISCOREVARARRAY_H
-#define NTVPI_DATA_NTVPISCOREVARARRAY_H
+#ifndef NTV_PLUGIN_DATA_NTVPISCOREVARARRAY_H
+#define NTV_PLUGIN_DATA_NTVPISCOREVARARRAY_H
 
 #include "plugin/data/NtvPIScoreVarLen.h"
 

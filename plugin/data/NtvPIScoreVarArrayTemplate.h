@@ -1,8 +1,8 @@
 /*
  * A chunked variable array whose buffer is viewed as elements of type T.
  */
-#ifndef NTVPI_DATA_NTVPISCOREVARARRAYTEMPLATE_H
-#define NTVPI_DATA_NTVPISCOREVARARRAYTEMPLATE_H
+#ifndef NTV_PLUGIN_DATA_NTVPISCOREVARARRAYTEMPLATE_H
+#define NTV_PLUGIN_DATA_NTVPISCOREVARARRAYTEMPLATE_H
 
 #include "plugin/data/NtvPIScoreVarArray.h"
 #include "sdk/NtvVersion.h"

@@ -3,8 +3,8 @@
  * buffer sized to whatever the host stored. The buffer exists only while it holds
  * something; Reset frees it.
  */
-#ifndef NTVPI_DATA_NTVPISCOREVARLEN_H
-#define NTVPI_DATA_NTVPISCOREVARLEN_H
+#ifndef NTV_PLUGIN_DATA_NTVPISCOREVARLEN_H
+#define NTV_PLUGIN_DATA_NTVPISCOREVARLEN_H
 
 #include <string>
 

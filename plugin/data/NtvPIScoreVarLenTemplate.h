@@ -2,8 +2,8 @@
  * A variable-length record whose buffer is viewed as elements of type T (characters
  * for raw texts, a shape header for shapes). The concrete class gives tag and version.
  */
-#ifndef NTVPI_DATA_NTVPISCOREVARLENTEMPLATE_H
-#define NTVPI_DATA_NTVPISCOREVARLENTEMPLATE_H
+#ifndef NTV_PLUGIN_DATA_NTVPISCOREVARLENTEMPLATE_H
+#define NTV_PLUGIN_DATA_NTVPISCOREVARLENTEMPLATE_H
 
 #include "plugin/data/NtvPIScoreVarLen.h"
 

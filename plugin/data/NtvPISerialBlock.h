@@ -16,8 +16,8 @@
  * header (a newer writer) is read by its own size, and room after the counted fields
  * is ignored.
  */
-#ifndef NTVPI_DATA_NTVPISERIALBLOCK_H
-#define NTVPI_DATA_NTVPISERIALBLOCK_H
+#ifndef NTV_PLUGIN_DATA_NTVPISERIALBLOCK_H
+#define NTV_PLUGIN_DATA_NTVPISERIALBLOCK_H
 
 #include <cstdint>
 #include <vector>

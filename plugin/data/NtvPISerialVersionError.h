@@ -1,8 +1,8 @@
 /*
  * A stored serial form is newer than the receiving kind understands (string 29989).
  */
-#ifndef NTVPI_DATA_NTVPISERIALVERSIONERROR_H
-#define NTVPI_DATA_NTVPISERIALVERSIONERROR_H
+#ifndef NTV_PLUGIN_DATA_NTVPISERIALVERSIONERROR_H
+#define NTV_PLUGIN_DATA_NTVPISERIALVERSIONERROR_H
 
 #include "plugin/data/NtvPIException.h"
 

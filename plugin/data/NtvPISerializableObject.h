@@ -8,8 +8,8 @@
  * written with, so an older block is read with its own numbering; a newer one is
  * refused.
  */
-#ifndef NTVPI_DATA_NTVPISERIALIZABLEOBJECT_H
-#define NTVPI_DATA_NTVPISERIALIZABLEOBJECT_H
+#ifndef NTV_PLUGIN_DATA_NTVPISERIALIZABLEOBJECT_H
+#define NTV_PLUGIN_DATA_NTVPISERIALIZABLEOBJECT_H
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
  * bit that the staff record keeps for its kind (0 for none); Commit keeps that bit in
  * step with whether a record remains at this record's keys.
  */
-#ifndef NTVPI_DATA_NTVPISTAFFOTHER_H
-#define NTVPI_DATA_NTVPISTAFFOTHER_H
+#ifndef NTV_PLUGIN_DATA_NTVPISTAFFOTHER_H
+#define NTV_PLUGIN_DATA_NTVPISTAFFOTHER_H
 
 #include "plugin/data/NtvPIMeasOther.h"
 

@@ -3,8 +3,8 @@
  * record (keys cmper1 = staff, inci; clear-on-reset set). The layout is a base and the
  * record's data buffer.
  */
-#ifndef NTVPI_DATA_NTVPISTAFFOTHERTEMPLATE_H
-#define NTVPI_DATA_NTVPISTAFFOTHERTEMPLATE_H
+#ifndef NTV_PLUGIN_DATA_NTVPISTAFFOTHERTEMPLATE_H
+#define NTV_PLUGIN_DATA_NTVPISTAFFOTHERTEMPLATE_H
 
 #include "plugin/data/NtvPIStaffOther.h"
 

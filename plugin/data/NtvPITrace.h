@@ -4,8 +4,8 @@
  * error when the environment variable NOTAVIA_TRACE is set to a nonempty value other
  * than 0 (the host program sets it for --trace).
  */
-#ifndef NTVPI_DATA_NTVPITRACE_H
-#define NTVPI_DATA_NTVPITRACE_H
+#ifndef NTV_PLUGIN_DATA_NTVPITRACE_H
+#define NTV_PLUGIN_DATA_NTVPITRACE_H
 
 class NtvPITrace {
 public:

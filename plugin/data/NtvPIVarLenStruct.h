@@ -3,8 +3,8 @@
  * allocated at construction (none for 0). Resize keeps the common prefix; a failed
  * allocation leaves no buffer (data null, size 0). Copies are deep.
  */
-#ifndef NTVPI_DATA_NTVPIVARLENSTRUCT_H
-#define NTVPI_DATA_NTVPIVARLENSTRUCT_H
+#ifndef NTV_PLUGIN_DATA_NTVPIVARLENSTRUCT_H
+#define NTV_PLUGIN_DATA_NTVPIVARLENSTRUCT_H
 
 #include <cstdint>
 #include <cstring>

@@ -1,8 +1,8 @@
 /*
  * A zero-filled text buffer of characters.
  */
-#ifndef NTVPI_DATA_NTVPIVARSTRING_H
-#define NTVPI_DATA_NTVPIVARSTRING_H
+#ifndef NTV_PLUGIN_DATA_NTVPIVARSTRING_H
+#define NTV_PLUGIN_DATA_NTVPIVARSTRING_H
 
 #include "plugin/data/NtvPIVarLenStruct.h"
 

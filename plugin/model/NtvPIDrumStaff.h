@@ -7,8 +7,8 @@
  * Serial form (version 2): the record, the version word, and as the kind's field 2 the
  * percussion map's own serial block (a single zero byte for no map).
  */
-#ifndef NTVPI_MODEL_NTVPIDRUMSTAFF_H
-#define NTVPI_MODEL_NTVPIDRUMSTAFF_H
+#ifndef NTV_PLUGIN_MODEL_NTVPIDRUMSTAFF_H
+#define NTV_PLUGIN_MODEL_NTVPIDRUMSTAFF_H
 
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"

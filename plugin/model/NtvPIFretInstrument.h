@@ -1,8 +1,8 @@
 /*
  * A fret instrument of a tablature staff: cmper1 = its number.
  */
-#ifndef NTVPI_MODEL_NTVPIFRETINSTRUMENT_H
-#define NTVPI_MODEL_NTVPIFRETINSTRUMENT_H
+#ifndef NTV_PLUGIN_MODEL_NTVPIFRETINSTRUMENT_H
+#define NTV_PLUGIN_MODEL_NTVPIFRETINSTRUMENT_H
 
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"

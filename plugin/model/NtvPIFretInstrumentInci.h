@@ -1,8 +1,8 @@
 /*
  * A string record of a fret instrument: cmper1 = the instrument, inci = the string.
  */
-#ifndef NTVPI_MODEL_NTVPIFRETINSTRUMENTINCI_H
-#define NTVPI_MODEL_NTVPIFRETINSTRUMENTINCI_H
+#ifndef NTV_PLUGIN_MODEL_NTVPIFRETINSTRUMENTINCI_H
+#define NTV_PLUGIN_MODEL_NTVPIFRETINSTRUMENTINCI_H
 
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"

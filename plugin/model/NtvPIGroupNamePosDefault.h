@@ -2,8 +2,8 @@
  * The document's default group-name position, a preference (cmper1 0); tag given at
  * construction (0x70664744 for the default full group-name position).
  */
-#ifndef NTVPI_MODEL_NTVPIGROUPNAMEPOSDEFAULT_H
-#define NTVPI_MODEL_NTVPIGROUPNAMEPOSDEFAULT_H
+#ifndef NTV_PLUGIN_MODEL_NTVPIGROUPNAMEPOSDEFAULT_H
+#define NTV_PLUGIN_MODEL_NTVPIGROUPNAMEPOSDEFAULT_H
 
 #include "plugin/data/NtvPIPrefTemplate.h"
 #include "plugin/model/NtvPIGroupNamePosition.h"

@@ -2,8 +2,8 @@
  * Where a group name is drawn, as decoded from a group record or from the document's
  * default: the two position values, the 3-bit and the 2-bit code, and the flag (0 or 1).
  */
-#ifndef NTVPI_MODEL_NTVPIGROUPNAMEPOSITION_H
-#define NTVPI_MODEL_NTVPIGROUPNAMEPOSITION_H
+#ifndef NTV_PLUGIN_MODEL_NTVPIGROUPNAMEPOSITION_H
+#define NTV_PLUGIN_MODEL_NTVPIGROUPNAMEPOSITION_H
 
 #include <cstdint>
 

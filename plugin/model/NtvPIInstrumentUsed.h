@@ -8,8 +8,8 @@
  * the low 16 bits of the value (read back sign-extended). Putting a serialised entry
  * changes only those two fields.
  */
-#ifndef NTVPI_MODEL_NTVPIINSTRUMENTUSED_H
-#define NTVPI_MODEL_NTVPIINSTRUMENTUSED_H
+#ifndef NTV_PLUGIN_MODEL_NTVPIINSTRUMENTUSED_H
+#define NTV_PLUGIN_MODEL_NTVPIINSTRUMENTUSED_H
 
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"

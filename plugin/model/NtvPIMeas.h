@@ -3,8 +3,8 @@
  * measure number, inci 0. Its two flag words (flags1 at byte 8, flags2 at byte 10) hold
  * the presence bits of measure-attached records and the full-names bits.
  */
-#ifndef NTVPI_MODEL_NTVPIMEAS_H
-#define NTVPI_MODEL_NTVPIMEAS_H
+#ifndef NTV_PLUGIN_MODEL_NTVPIMEAS_H
+#define NTV_PLUGIN_MODEL_NTVPIMEAS_H
 
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"

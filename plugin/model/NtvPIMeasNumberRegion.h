@@ -11,8 +11,8 @@
  * the score's pair, or the part's pair when a part is shown and the region's selector
  * does not make parts use the score's values.
  */
-#ifndef NTVPI_MODEL_NTVPIMEASNUMBERREGION_H
-#define NTVPI_MODEL_NTVPIMEASNUMBERREGION_H
+#ifndef NTV_PLUGIN_MODEL_NTVPIMEASNUMBERREGION_H
+#define NTV_PLUGIN_MODEL_NTVPIMEASNUMBERREGION_H
 
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"

@@ -3,8 +3,8 @@
  * 0x11000000 (tag SOMN, version 0x0F000000): the score's and the part's bracket
  * characters (int16) and the selector that makes parts use the score's values.
  */
-#ifndef NTVPI_MODEL_NTVPIMEASNUMBERREGION2010_H
-#define NTVPI_MODEL_NTVPIMEASNUMBERREGION2010_H
+#ifndef NTV_PLUGIN_MODEL_NTVPIMEASNUMBERREGION2010_H
+#define NTV_PLUGIN_MODEL_NTVPIMEASNUMBERREGION2010_H
 
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"

@@ -3,8 +3,8 @@
  * SOMN, version 0x11000000): the score's and the part's bracket characters (int32)
  * and the selector that makes parts use the score's values.
  */
-#ifndef NTVPI_MODEL_NTVPIMEASNUMBERREGION2012_H
-#define NTVPI_MODEL_NTVPIMEASNUMBERREGION2012_H
+#ifndef NTV_PLUGIN_MODEL_NTVPIMEASNUMBERREGION2012_H
+#define NTV_PLUGIN_MODEL_NTVPIMEASNUMBERREGION2012_H
 
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"

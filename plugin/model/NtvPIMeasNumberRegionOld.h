@@ -3,8 +3,8 @@
  * below 0x0F000000 create regions only through this layout; the region is then read
  * in its 96-byte layout (NtvPIMeasNumberRegion) under the number the host gave it.
  */
-#ifndef NTVPI_MODEL_NTVPIMEASNUMBERREGIONOLD_H
-#define NTVPI_MODEL_NTVPIMEASNUMBERREGIONOLD_H
+#ifndef NTV_PLUGIN_MODEL_NTVPIMEASNUMBERREGIONOLD_H
+#define NTV_PLUGIN_MODEL_NTVPIMEASNUMBERREGIONOLD_H
 
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"

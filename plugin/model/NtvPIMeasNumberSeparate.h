@@ -5,8 +5,8 @@
  * Bit 0x0400 of the measure record's first flag word marks a measure that has such
  * records: Commit and Delete keep it up to date.
  */
-#ifndef NTVPI_MODEL_NTVPIMEASNUMBERSEPARATE_H
-#define NTVPI_MODEL_NTVPIMEASNUMBERSEPARATE_H
+#ifndef NTV_PLUGIN_MODEL_NTVPIMEASNUMBERSEPARATE_H
+#define NTV_PLUGIN_MODEL_NTVPIMEASNUMBERSEPARATE_H
 
 #include "plugin/data/NtvPIDetailTemplate.h"
 #include "sdk/NtvRecords.h"

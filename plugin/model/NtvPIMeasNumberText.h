@@ -5,8 +5,8 @@
  * All of them read the measure number regions of the host's current document; none
  * raises an exception.
  */
-#ifndef NTVPI_MODEL_NTVPIMEASNUMBERTEXT_H
-#define NTVPI_MODEL_NTVPIMEASNUMBERTEXT_H
+#ifndef NTV_PLUGIN_MODEL_NTVPIMEASNUMBERTEXT_H
+#define NTV_PLUGIN_MODEL_NTVPIMEASNUMBERTEXT_H
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
  * document and its list number (-1: nothing cached) and is reset at the start of every
  * command, so nothing is served across commands.
  */
-#ifndef NTVPI_MODEL_NTVPIMETRICSCACHE_H
-#define NTVPI_MODEL_NTVPIMETRICSCACHE_H
+#ifndef NTV_PLUGIN_MODEL_NTVPIMETRICSCACHE_H
+#define NTV_PLUGIN_MODEL_NTVPIMETRICSCACHE_H
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
  * read at key 0. The module reads one field: the staff list that page view of the
  * score uses (offset 80).
  */
-#ifndef NTVPI_MODEL_NTVPIMISCDOCPREFS_H
-#define NTVPI_MODEL_NTVPIMISCDOCPREFS_H
+#ifndef NTV_PLUGIN_MODEL_NTVPIMISCDOCPREFS_H
+#define NTV_PLUGIN_MODEL_NTVPIMISCDOCPREFS_H
 
 #include "plugin/data/NtvPIPrefTemplate.h"
 #include "sdk/NtvRecords.h"

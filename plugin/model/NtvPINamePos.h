@@ -3,8 +3,8 @@
  * inci 0, the tag given by the owner (otNS / otns for staves, otNy / otNY for styles).
  * Bit 0x0008 of the flag word marks a position of the owner's own.
  */
-#ifndef NTVPI_MODEL_NTVPINAMEPOS_H
-#define NTVPI_MODEL_NTVPINAMEPOS_H
+#ifndef NTV_PLUGIN_MODEL_NTVPINAMEPOS_H
+#define NTV_PLUGIN_MODEL_NTVPINAMEPOS_H
 
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"

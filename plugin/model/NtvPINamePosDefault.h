@@ -2,8 +2,8 @@
  * The document's default staff-name position, a preference (cmper1 0); tag given at
  * construction (0x70664E44 for the default full staff-name position).
  */
-#ifndef NTVPI_MODEL_NTVPINAMEPOSDEFAULT_H
-#define NTVPI_MODEL_NTVPINAMEPOSDEFAULT_H
+#ifndef NTV_PLUGIN_MODEL_NTVPINAMEPOSDEFAULT_H
+#define NTV_PLUGIN_MODEL_NTVPINAMEPOSDEFAULT_H
 
 #include "plugin/data/NtvPIPrefTemplate.h"
 #include "sdk/NtvRecords.h"

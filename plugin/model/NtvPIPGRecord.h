@@ -1,8 +1,8 @@
 /*
  * A PG record: cmper1 = its number.
  */
-#ifndef NTVPI_MODEL_NTVPIPGRECORD_H
-#define NTVPI_MODEL_NTVPIPGRECORD_H
+#ifndef NTV_PLUGIN_MODEL_NTVPIPGRECORD_H
+#define NTV_PLUGIN_MODEL_NTVPIPGRECORD_H
 
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"

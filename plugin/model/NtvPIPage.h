@@ -1,8 +1,8 @@
 /*
  * A page of the score: cmper1 = page number.
  */
-#ifndef NTVPI_MODEL_NTVPIPAGE_H
-#define NTVPI_MODEL_NTVPIPAGE_H
+#ifndef NTV_PLUGIN_MODEL_NTVPIPAGE_H
+#define NTV_PLUGIN_MODEL_NTVPIPAGE_H
 
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"

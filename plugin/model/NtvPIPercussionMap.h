@@ -8,8 +8,8 @@
  * Serial form (version 1, always 257 fields): 1 the name with its zero (1 byte without
  * one), 2 to 129 the note definitions, 130 to 257 the note names (1 byte each without).
  */
-#ifndef NTVPI_MODEL_NTVPIPERCUSSIONMAP_H
-#define NTVPI_MODEL_NTVPIPERCUSSIONMAP_H
+#ifndef NTV_PLUGIN_MODEL_NTVPIPERCUSSIONMAP_H
+#define NTV_PLUGIN_MODEL_NTVPIPERCUSSIONMAP_H
 
 #include "plugin/data/NtvPIOtherString.h"
 #include "plugin/model/NtvPIPercussionNoteDef.h"

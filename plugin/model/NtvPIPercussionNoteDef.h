@@ -1,8 +1,8 @@
 /*
  * A note definition of a percussion map: cmper1 = map number, cmper2 = note index 0 to 127.
  */
-#ifndef NTVPI_MODEL_NTVPIPERCUSSIONNOTEDEF_H
-#define NTVPI_MODEL_NTVPIPERCUSSIONNOTEDEF_H
+#ifndef NTV_PLUGIN_MODEL_NTVPIPERCUSSIONNOTEDEF_H
+#define NTV_PLUGIN_MODEL_NTVPIPERCUSSIONNOTEDEF_H
 
 #include "plugin/data/NtvPIDetailTemplate.h"
 #include "sdk/NtvRecords.h"

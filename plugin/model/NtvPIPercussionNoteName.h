@@ -2,8 +2,8 @@
  * The name of one note of a percussion map (tag dsDN): cmper1 = map number, cmper2 =
  * note index 0 to 127, a zero-terminated string.
  */
-#ifndef NTVPI_MODEL_NTVPIPERCUSSIONNOTENAME_H
-#define NTVPI_MODEL_NTVPIPERCUSSIONNOTENAME_H
+#ifndef NTV_PLUGIN_MODEL_NTVPIPERCUSSIONNOTENAME_H
+#define NTV_PLUGIN_MODEL_NTVPIPERCUSSIONNOTENAME_H
 
 #include "plugin/data/NtvPIDetailString.h"
 

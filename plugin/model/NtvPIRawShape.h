@@ -1,8 +1,8 @@
 /*
  * The raw record of a shape: cmper1 = shape number; words 0 and 2 both zero mean no stored drawing.
  */
-#ifndef NTVPI_MODEL_NTVPIRAWSHAPE_H
-#define NTVPI_MODEL_NTVPIRAWSHAPE_H
+#ifndef NTV_PLUGIN_MODEL_NTVPIRAWSHAPE_H
+#define NTV_PLUGIN_MODEL_NTVPIRAWSHAPE_H
 
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"

@@ -4,8 +4,8 @@
  * tags); tag 0x74780000 ORed with a 16-bit kind (0x7478626C when the module creates
  * it), version 0x09000000. An empty or missing string is no buffer at all.
  */
-#ifndef NTVPI_MODEL_NTVPIRAWTEXT_H
-#define NTVPI_MODEL_NTVPIRAWTEXT_H
+#ifndef NTV_PLUGIN_MODEL_NTVPIRAWTEXT_H
+#define NTV_PLUGIN_MODEL_NTVPIRAWTEXT_H
 
 #include "plugin/data/NtvPIScoreVarLenTemplate.h"
 #include "sdk/NtvRecords.h"

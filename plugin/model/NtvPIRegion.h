@@ -13,8 +13,8 @@
  * Failures are reported by result; Init, ChangeToIUList and NormalizeEndpoint also
  * raise an NtvPIAppError by the pending-exception rule.
  */
-#ifndef NTVPI_MODEL_NTVPIREGION_H
-#define NTVPI_MODEL_NTVPIREGION_H
+#ifndef NTV_PLUGIN_MODEL_NTVPIREGION_H
+#define NTV_PLUGIN_MODEL_NTVPIREGION_H
 
 #include <cstdint>
 

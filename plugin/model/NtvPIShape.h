@@ -8,8 +8,8 @@
  * instruction and data entry are equal. A header whose lists do not fit the record is
  * damaged, and a damaged shape is the same as no other.
  */
-#ifndef NTVPI_MODEL_NTVPISHAPE_H
-#define NTVPI_MODEL_NTVPISHAPE_H
+#ifndef NTV_PLUGIN_MODEL_NTVPISHAPE_H
+#define NTV_PLUGIN_MODEL_NTVPISHAPE_H
 
 #include "plugin/data/NtvPIScoreVarLenTemplate.h"
 #include "sdk/NtvRecords.h"

@@ -1,8 +1,8 @@
 /*
  * The shape-note record of the double-whole note value (inci 0).
  */
-#ifndef NTVPI_MODEL_NTVPISHAPENOTEDOUBLEWHOLE_H
-#define NTVPI_MODEL_NTVPISHAPENOTEDOUBLEWHOLE_H
+#ifndef NTV_PLUGIN_MODEL_NTVPISHAPENOTEDOUBLEWHOLE_H
+#define NTV_PLUGIN_MODEL_NTVPISHAPENOTEDOUBLEWHOLE_H
 
 #include "plugin/model/NtvPIShapeNotes.h"
 

@@ -1,8 +1,8 @@
 /*
  * The shape-note record of the half note value (inci 2).
  */
-#ifndef NTVPI_MODEL_NTVPISHAPENOTEHALF_H
-#define NTVPI_MODEL_NTVPISHAPENOTEHALF_H
+#ifndef NTV_PLUGIN_MODEL_NTVPISHAPENOTEHALF_H
+#define NTV_PLUGIN_MODEL_NTVPISHAPENOTEHALF_H
 
 #include "plugin/model/NtvPIShapeNotes.h"
 

@@ -1,8 +1,8 @@
 /*
  * The shape-note record of the quarter note value (inci 3).
  */
-#ifndef NTVPI_MODEL_NTVPISHAPENOTEQUARTER_H
-#define NTVPI_MODEL_NTVPISHAPENOTEQUARTER_H
+#ifndef NTV_PLUGIN_MODEL_NTVPISHAPENOTEQUARTER_H
+#define NTV_PLUGIN_MODEL_NTVPISHAPENOTEQUARTER_H
 
 #include "plugin/model/NtvPIShapeNotes.h"
 

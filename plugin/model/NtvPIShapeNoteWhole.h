@@ -1,8 +1,8 @@
 /*
  * The shape-note record of the whole note value (inci 1).
  */
-#ifndef NTVPI_MODEL_NTVPISHAPENOTEWHOLE_H
-#define NTVPI_MODEL_NTVPISHAPENOTEWHOLE_H
+#ifndef NTV_PLUGIN_MODEL_NTVPISHAPENOTEWHOLE_H
+#define NTV_PLUGIN_MODEL_NTVPISHAPENOTEWHOLE_H
 
 #include "plugin/model/NtvPIShapeNotes.h"
 

@@ -3,8 +3,8 @@
  * inci = the note value: 0 double whole, 1 whole, 2 half, 3 quarter), tag given by the
  * owner (0x44154849 for staves by default).
  */
-#ifndef NTVPI_MODEL_NTVPISHAPENOTES_H
-#define NTVPI_MODEL_NTVPISHAPENOTES_H
+#ifndef NTV_PLUGIN_MODEL_NTVPISHAPENOTES_H
+#define NTV_PLUGIN_MODEL_NTVPISHAPENOTES_H
 
 #include "plugin/data/NtvPIDetailTemplate.h"
 #include "sdk/NtvRecords.h"

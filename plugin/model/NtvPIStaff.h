@@ -10,8 +10,8 @@
  * load and commit. Hosts below 0x08000000 store the staff in a 66-byte layout, which the
  * handle widens after loading and narrows before writing.
  */
-#ifndef NTVPI_MODEL_NTVPISTAFF_H
-#define NTVPI_MODEL_NTVPISTAFF_H
+#ifndef NTV_PLUGIN_MODEL_NTVPISTAFF_H
+#define NTV_PLUGIN_MODEL_NTVPISTAFF_H
 
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "plugin/model/NtvPIDrumStaff.h"

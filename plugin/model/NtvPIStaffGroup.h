@@ -8,8 +8,8 @@
  * Serial form (version 1): field 1 the record, 2 and 3 the name text blocks as their
  * own serial blocks (1 byte when a name has no string), 4 and 5 the slots.
  */
-#ifndef NTVPI_MODEL_NTVPISTAFFGROUP_H
-#define NTVPI_MODEL_NTVPISTAFFGROUP_H
+#ifndef NTV_PLUGIN_MODEL_NTVPISTAFFGROUP_H
+#define NTV_PLUGIN_MODEL_NTVPISTAFFGROUP_H
 
 #include "plugin/data/NtvPIDetailTemplate.h"
 #include "plugin/model/NtvPIGroupNamePosition.h"

@@ -1,8 +1,8 @@
 /*
  * Raw staff data: cmper1 = staff number.
  */
-#ifndef NTVPI_MODEL_NTVPISTAFFRAW_H
-#define NTVPI_MODEL_NTVPISTAFFRAW_H
+#ifndef NTV_PLUGIN_MODEL_NTVPISTAFFRAW_H
+#define NTV_PLUGIN_MODEL_NTVPISTAFFRAW_H
 
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"

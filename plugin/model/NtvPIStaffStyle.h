@@ -9,8 +9,8 @@
  * (flags at offset 84). Those dependents are keyed by the numbers at offsets 30, 32
  * and 46, or by the style's own number.
  */
-#ifndef NTVPI_MODEL_NTVPISTAFFSTYLE_H
-#define NTVPI_MODEL_NTVPISTAFFSTYLE_H
+#ifndef NTV_PLUGIN_MODEL_NTVPISTAFFSTYLE_H
+#define NTV_PLUGIN_MODEL_NTVPISTAFFSTYLE_H
 
 #include <cstdint>
 #include <vector>

@@ -2,8 +2,8 @@
  * A staff style in the 132-byte layout (hosts below 0x0F000000): cmper1 = style number.
  * NtvPIStaffStyle converts it to and from the 144-byte layout.
  */
-#ifndef NTVPI_MODEL_NTVPISTAFFSTYLE2003_H
-#define NTVPI_MODEL_NTVPISTAFFSTYLE2003_H
+#ifndef NTV_PLUGIN_MODEL_NTVPISTAFFSTYLE2003_H
+#define NTV_PLUGIN_MODEL_NTVPISTAFFSTYLE2003_H
 
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"

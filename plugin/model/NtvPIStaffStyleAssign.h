@@ -10,8 +10,8 @@
  * the same style and files it in order. Delete with a target region removes only the
  * part inside it and keeps the shoulders on either side.
  */
-#ifndef NTVPI_MODEL_NTVPISTAFFSTYLEASSIGN_H
-#define NTVPI_MODEL_NTVPISTAFFSTYLEASSIGN_H
+#ifndef NTV_PLUGIN_MODEL_NTVPISTAFFSTYLEASSIGN_H
+#define NTV_PLUGIN_MODEL_NTVPISTAFFSTYLEASSIGN_H
 
 #include <map>
 #include <vector>

@@ -6,8 +6,8 @@
  *
  * A measure m lies in a system when startMeas <= m < endMeas.
  */
-#ifndef NTVPI_MODEL_NTVPISTAFFSYSTEM_H
-#define NTVPI_MODEL_NTVPISTAFFSYSTEM_H
+#ifndef NTV_PLUGIN_MODEL_NTVPISTAFFSYSTEM_H
+#define NTV_PLUGIN_MODEL_NTVPISTAFFSYSTEM_H
 
 #include "plugin/data/NtvPIOtherTemplate.h"
 #include "sdk/NtvRecords.h"

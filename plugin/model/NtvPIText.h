@@ -11,8 +11,8 @@
  * A caret without a complete tag is ordinary text. Tag names (caret included) and
  * arguments longer than 99 characters are not tags either, which bounds each scan.
  */
-#ifndef NTVPI_MODEL_NTVPITEXT_H
-#define NTVPI_MODEL_NTVPITEXT_H
+#ifndef NTV_PLUGIN_MODEL_NTVPITEXT_H
+#define NTV_PLUGIN_MODEL_NTVPITEXT_H
 
 #include <string>
 

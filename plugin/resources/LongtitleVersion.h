@@ -3,8 +3,8 @@
  * version, description). Raise it here with each release; the version resource of
  * both DLLs and the suite's read-back of it use these values.
  */
-#ifndef LONGTITLE_RESOURCES_LONGTITLEVERSION_H
-#define LONGTITLE_RESOURCES_LONGTITLEVERSION_H
+#ifndef NTV_PLUGIN_RESOURCES_LONGTITLEVERSION_H
+#define NTV_PLUGIN_RESOURCES_LONGTITLEVERSION_H
 
 #define LONGTITLE_VERSION_MAJOR 1
 #define LONGTITLE_VERSION_MINOR 0

@@ -9,8 +9,8 @@
  * (layout B). No call reports a failure to the user or throws; every call opens,
  * uses and closes its keys, so the store keeps no state in memory.
  */
-#ifndef NTVPI_SETTINGS_NTVPISETTINGS_H
-#define NTVPI_SETTINGS_NTVPISETTINGS_H
+#ifndef NTV_PLUGIN_SETTINGS_NTVPISETTINGS_H
+#define NTV_PLUGIN_SETTINGS_NTVPISETTINGS_H
 
 #include <cstdint>
 

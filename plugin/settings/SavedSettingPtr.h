@@ -6,8 +6,8 @@
  * module). SavedSettingPtr owns a buffer for one record; GetSavedSettingInfo reads
  * the header of one saved setting for the menu and the invocation.
  */
-#ifndef NTVPI_SETTINGS_SAVEDSETTINGPTR_H
-#define NTVPI_SETTINGS_SAVEDSETTINGPTR_H
+#ifndef NTV_PLUGIN_SETTINGS_SAVEDSETTINGPTR_H
+#define NTV_PLUGIN_SETTINGS_SAVEDSETTINGPTR_H
 
 #include <cstdint>
 #include <memory>

@@ -12,8 +12,8 @@
  * Failures follow the pending-exception rule: the destructor discards, without
  * reporting, whatever is still pending.
  */
-#ifndef NTVPI_SHELL_NTVPI_H
-#define NTVPI_SHELL_NTVPI_H
+#ifndef NTV_PLUGIN_SHELL_NTVPI_H
+#define NTV_PLUGIN_SHELL_NTVPI_H
 
 #include <cstdint>
 

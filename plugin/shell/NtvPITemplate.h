@@ -2,8 +2,8 @@
  * The six entry points the host calls (C linkage, NTV_CALL; their contract is in
  * sdk/NtvEntryPoints.h) and the library entry point that keeps the module's instance.
  */
-#ifndef NTVPI_SHELL_NTVPITEMPLATE_H
-#define NTVPI_SHELL_NTVPITEMPLATE_H
+#ifndef NTV_PLUGIN_SHELL_NTVPITEMPLATE_H
+#define NTV_PLUGIN_SHELL_NTVPITEMPLATE_H
 
 #include <cstdint>
 

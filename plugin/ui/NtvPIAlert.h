@@ -8,8 +8,8 @@
  * group "Dont Show Again Alert" under the message id; every alert object writes its
  * record back when destroyed, whether it was shown or not.
  */
-#ifndef NTVPI_UI_NTVPIALERT_H
-#define NTVPI_UI_NTVPIALERT_H
+#ifndef NTV_PLUGIN_UI_NTVPIALERT_H
+#define NTV_PLUGIN_UI_NTVPIALERT_H
 
 #include <cstdarg>
 #include <cstdint>

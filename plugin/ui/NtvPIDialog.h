@@ -12,8 +12,8 @@
  * timer ticks -> CloseDialog ends it through the host -> WM_DESTROY saves the position
  * -> Display returns. The object must outlive Display.
  */
-#ifndef NTVPI_UI_NTVPIDIALOG_H
-#define NTVPI_UI_NTVPIDIALOG_H
+#ifndef NTV_PLUGIN_UI_NTVPIDIALOG_H
+#define NTV_PLUGIN_UI_NTVPIDIALOG_H
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
  * values of the host's 1024-byte information block, of which the first is the
  * page-view flag.
  */
-#ifndef NTVPI_UI_NTVPIEXDOCWINDOW_H
-#define NTVPI_UI_NTVPIEXDOCWINDOW_H
+#ifndef NTV_PLUGIN_UI_NTVPIEXDOCWINDOW_H
+#define NTV_PLUGIN_UI_NTVPIEXDOCWINDOW_H
 
 #include <cstdint>
 

@@ -6,8 +6,8 @@
  * 0, an empty text or no change. Item ids are 16-bit; texts are 8-bit and
  * NUL-terminated; every copy into a caller's buffer is bounded by its length.
  */
-#ifndef NTVPI_UI_NTVPIUTIL_H
-#define NTVPI_UI_NTVPIUTIL_H
+#ifndef NTV_PLUGIN_UI_NTVPIUTIL_H
+#define NTV_PLUGIN_UI_NTVPIUTIL_H
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
  * to keys and values, the same on Windows (the real registry) and on POSIX (the
  * stand-in, pointed at a file of the test process's own before anything runs).
  */
-#ifndef NTV_TESTS_SETTINGS_REGISTRYSCRATCH_H
-#define NTV_TESTS_SETTINGS_REGISTRYSCRATCH_H
+#ifndef NTV_TESTS_UNIT_SETTINGS_REGISTRYSCRATCH_H
+#define NTV_TESTS_UNIT_SETTINGS_REGISTRYSCRATCH_H
 
 #include <cstdint>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "NtvE2E.h"
+#include "tests/e2e/NtvE2E.h"
 
 namespace {
 

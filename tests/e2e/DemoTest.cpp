@@ -2,7 +2,7 @@
 // drawing of a score file, in the terminal and as SVG.
 #include <filesystem>
 
-#include "NtvE2E.h"
+#include "tests/e2e/NtvE2E.h"
 
 namespace {
 

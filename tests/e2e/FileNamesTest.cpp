@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <set>
 
-#include "NtvE2E.h"
+#include "tests/e2e/NtvE2E.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "NtvE2E.h"
+#include "tests/e2e/NtvE2E.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // notavia menu: the module's items as the host lists them, natively and under Wine.
-#include "NtvE2E.h"
+#include "tests/e2e/NtvE2E.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
-#include "NtvE2E.h"
+#include "tests/e2e/NtvE2E.h"
 
 namespace {
 

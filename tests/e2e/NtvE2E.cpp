@@ -1,4 +1,4 @@
-#include "NtvE2E.h"
+#include "tests/e2e/NtvE2E.h"
 
 #include <cerrno>
 #include <chrono>

@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "NtvE2E.h"
+#include "tests/e2e/NtvE2E.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "NtvE2E.h"
+#include "tests/e2e/NtvE2E.h"
 
 namespace {
 

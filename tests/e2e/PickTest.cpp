@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <map>
 
-#include "NtvE2E.h"
+#include "tests/e2e/NtvE2E.h"
 
 namespace {
 

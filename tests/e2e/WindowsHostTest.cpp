@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "NtvE2E.h"
+#include "tests/e2e/NtvE2E.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "host/NtvScoreFile.h"
 #include "plugin/command/Longtitle.h"
 #include "plugin/model/NtvPIMetricsCache.h"
-#include "support/NtvPluginFixture.h"
-#include "unit/settings/RegistryScratch.h"
+#include "tests/support/NtvPluginFixture.h"
+#include "tests/unit/settings/RegistryScratch.h"
 
 class NtvOlderHostFixture : public NtvPluginFixture {
 protected:

@@ -12,8 +12,8 @@
 #define NTV_TESTS_SUPPORT_NTVSETTINGSFIXTURE_H
 
 #include "plugin/settings/SavedSettingPtr.h"
-#include "support/NtvPluginFixture.h"
-#include "unit/settings/RegistryScratch.h"
+#include "tests/support/NtvPluginFixture.h"
+#include "tests/unit/settings/RegistryScratch.h"
 
 class NtvSettingsFixture : public NtvPluginFixture {
 protected:

@@ -19,8 +19,8 @@
 #include "plugin/model/NtvPIMetricsCache.h"
 #include "plugin/model/NtvPIStaff.h"
 #include "sdk/NtvRecords.h"
-#include "support/NtvOlderHostFixture.h"
-#include "unit/settings/RegistryScratch.h"
+#include "tests/support/NtvOlderHostFixture.h"
+#include "tests/unit/settings/RegistryScratch.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "plugin/command/Longtitle.h"
 #include "plugin/model/NtvPIMetricsCache.h"
 #include "sdk/NtvRecords.h"
-#include "support/NtvOlderHostFixture.h"
-#include "unit/settings/RegistryScratch.h"
+#include "tests/support/NtvOlderHostFixture.h"
+#include "tests/unit/settings/RegistryScratch.h"
 
 namespace {
 

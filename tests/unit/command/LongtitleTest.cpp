@@ -15,8 +15,8 @@
 #include "plugin/model/NtvPIMeasNumberRegion.h"
 #include "plugin/settings/SavedSettingPtr.h"
 #include "plugin/shell/NtvPITemplate.h"
-#include "support/NtvPluginFixture.h"
-#include "unit/settings/RegistryScratch.h"
+#include "tests/support/NtvPluginFixture.h"
+#include "tests/unit/settings/RegistryScratch.h"
 
 namespace {
 

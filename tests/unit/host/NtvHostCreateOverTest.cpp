@@ -1,5 +1,5 @@
 /* The mode in which a Create over a stored record is refused, as a host may refuse it. */
-#include "NtvHostFixture.h"
+#include "tests/unit/host/NtvHostFixture.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 /* The host's windows and FX_Dialog with its responders. */
-#include "NtvHostFixture.h"
+#include "tests/unit/host/NtvHostFixture.h"
 
 #include <string>
 
 #include "host/NtvTerminalQuestion.h"
 #include "winapi/NtvWin.h"
 #ifndef _WIN32
-#include "support/NtvRecordingDialog.h"
+#include "tests/support/NtvRecordingDialog.h"
 #include "winapi/NtvWinStandIn.h"
 #endif
 

@@ -1,5 +1,5 @@
 /* Edits, cancel, undo and redo; faults and call counts. */
-#include "NtvHostFixture.h"
+#include "tests/unit/host/NtvHostFixture.h"
 
 #include <map>
 

@@ -1,5 +1,5 @@
 /* Record calls: key shapes, order, Load/Save/Create/Next/Previous/Delete. */
-#include "NtvHostFixture.h"
+#include "tests/unit/host/NtvHostFixture.h"
 
 #include "host/NtvHostKeys.h"
 

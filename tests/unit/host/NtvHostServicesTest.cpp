@@ -1,5 +1,5 @@
 /* Documents, staff lists, measures, regions, window information, fonts, alerts. */
-#include "NtvHostFixture.h"
+#include "tests/unit/host/NtvHostFixture.h"
 
 namespace {
 

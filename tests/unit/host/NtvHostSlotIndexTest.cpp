@@ -1,6 +1,6 @@
 /* The slot index of the staff lists: FX_InstToSlot answers what a walk of the list
  * would through every kind of change, cancel, undo and redo. */
-#include "NtvHostFixture.h"
+#include "tests/unit/host/NtvHostFixture.h"
 
 #include <set>
 

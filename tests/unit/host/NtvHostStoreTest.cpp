@@ -1,7 +1,7 @@
 /* The record store's two views stay in step: what a walk finds, an exact-key Load finds
  * with the same bytes, and nothing else loads, through every kind of change, cancel,
  * undo and redo. */
-#include "NtvHostFixture.h"
+#include "tests/unit/host/NtvHostFixture.h"
 
 #include <map>
 #include <random>

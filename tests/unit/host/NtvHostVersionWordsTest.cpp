@@ -1,5 +1,5 @@
 /* Record calls carry the version word of a kind of their tag; other words are refused and counted. */
-#include "NtvHostFixture.h"
+#include "tests/unit/host/NtvHostFixture.h"
 
 #include "host/NtvHostVersionWords.h"
 

@@ -1,5 +1,5 @@
 /* Layout views (measure number regions) and the derived staff-at-a-measure record. */
-#include "NtvHostFixture.h"
+#include "tests/unit/host/NtvHostFixture.h"
 
 #include <string>
 

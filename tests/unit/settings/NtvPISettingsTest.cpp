@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "plugin/settings/NtvPISettings.h"
-#include "unit/settings/RegistryScratch.h"
+#include "tests/unit/settings/RegistryScratch.h"
 #ifndef _WIN32
 #include "winapi/NtvWinRegistry.h"
 #endif

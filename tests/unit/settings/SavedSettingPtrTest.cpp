@@ -10,9 +10,9 @@
 
 #include "plugin/settings/NtvPISettings.h"
 #include "plugin/settings/SavedSettingPtr.h"
-#include "support/NtvSavedSettingRecord.h"
-#include "support/NtvSettingsFixture.h"
-#include "unit/settings/RegistryScratch.h"
+#include "tests/support/NtvSavedSettingRecord.h"
+#include "tests/support/NtvSettingsFixture.h"
+#include "tests/unit/settings/RegistryScratch.h"
 
 namespace {
 

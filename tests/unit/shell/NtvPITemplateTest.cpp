@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "plugin/shell/NtvPITemplate.h"
-#include "support/NtvSavedSettingRecord.h"
-#include "support/NtvSettingsFixture.h"
-#include "unit/settings/RegistryScratch.h"
+#include "tests/support/NtvSavedSettingRecord.h"
+#include "tests/support/NtvSettingsFixture.h"
+#include "tests/unit/settings/RegistryScratch.h"
 
 namespace {
 

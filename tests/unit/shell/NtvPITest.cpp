@@ -12,9 +12,9 @@
 #include "plugin/command/Longtitle.h"
 #include "plugin/model/NtvPIMetricsCache.h"
 #include "plugin/shell/NtvPI.h"
-#include "support/NtvSavedSettingRecord.h"
-#include "support/NtvSettingsFixture.h"
-#include "unit/settings/RegistryScratch.h"
+#include "tests/support/NtvSavedSettingRecord.h"
+#include "tests/support/NtvSettingsFixture.h"
+#include "tests/unit/settings/RegistryScratch.h"
 #include "winapi/NtvWinStandIn.h"
 
 namespace {

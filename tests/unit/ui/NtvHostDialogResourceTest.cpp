@@ -12,8 +12,8 @@
 
 #include "host/NtvHostDialog.h"
 #include "host/NtvHostExports.h"
-#include "support/NtvPluginFixture.h"
-#include "support/NtvRecordingDialog.h"
+#include "tests/support/NtvPluginFixture.h"
+#include "tests/support/NtvRecordingDialog.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 
 #include "host/NtvHostDialog.h"
 #include "plugin/shell/NtvPI.h"
-#include "support/NtvDialogItems.h"
-#include "support/NtvPlainCommand.h"
-#include "support/NtvSettingsFixture.h"
-#include "unit/settings/RegistryScratch.h"
+#include "tests/support/NtvDialogItems.h"
+#include "tests/support/NtvPlainCommand.h"
+#include "tests/support/NtvSettingsFixture.h"
+#include "tests/unit/settings/RegistryScratch.h"
 
 namespace {
 

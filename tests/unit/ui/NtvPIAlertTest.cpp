@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "plugin/ui/NtvPIAlert.h"
-#include "support/NtvPlainCommand.h"
-#include "support/NtvSettingsFixture.h"
-#include "unit/settings/RegistryScratch.h"
+#include "tests/support/NtvPlainCommand.h"
+#include "tests/support/NtvSettingsFixture.h"
+#include "tests/unit/settings/RegistryScratch.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "plugin/ui/NtvPIDialog.h"
 #include "plugin/ui/NtvPIUtil.h"
-#include "support/NtvSettingsFixture.h"
-#include "unit/settings/RegistryScratch.h"
+#include "tests/support/NtvSettingsFixture.h"
+#include "tests/unit/settings/RegistryScratch.h"
 #include "winapi/NtvWinStandIn.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "plugin/ui/NtvPIDialog.h"
 #include "plugin/ui/NtvPIUtil.h"
-#include "support/NtvDialogItems.h"
-#include "support/NtvSettingsFixture.h"
+#include "tests/support/NtvDialogItems.h"
+#include "tests/support/NtvSettingsFixture.h"
 #include "winapi/NtvWinStandIn.h"
 
 namespace {

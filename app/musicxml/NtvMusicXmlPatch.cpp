@@ -360,6 +360,16 @@ std::string NtvMusicXmlPatch::Display(const std::string &name, bool utf8)
     return out + "</part-abbreviation-display>";
 }
 
+/* Takes the element that the end tag m closes off open; refuses an end tag that closes
+ * no element of its name. */
+void CloseElement(const Scanner &scanner, std::vector<std::string_view> &open, const Markup &m)
+{
+    if (open.empty() || open.back() != m.name)
+        Refuse(scanner.Place(m.begin) + ": the end tag </" + std::string(m.name) + "> closes no element of " +
+               "its name");
+    open.pop_back();
+}
+
 std::string NtvMusicXmlPatch::Apply(const std::string &text, const std::vector<std::string> &partIds,
                                     const std::vector<Edit> &edits, const std::string &name)
 {
@@ -387,10 +397,7 @@ std::string NtvMusicXmlPatch::Apply(const std::string &text, const std::vector<s
         if (m.kind == Markup::Other)
             continue;
         if (m.kind == Markup::End) {
-            if (open.empty() || open.back() != m.name)
-                Refuse(scanner.Place(m.begin) + ": the end tag </" + std::string(m.name) + "> closes no element of " +
-                       "its name");
-            open.pop_back();
+            CloseElement(scanner, open, m);
             if (open.size() == 4 && print) {
                 print->lastChildEnd = m.end;
                 if (m.name == "part-abbreviation-display" && print->displayBegin != kNone && print->displayEnd == kNone)
@@ -540,10 +547,7 @@ std::string NtvMusicXmlPatch::Outline(const std::string &text, const std::string
         if (m.kind == Markup::Other)
             continue;
         if (m.kind == Markup::End) {
-            if (open.empty() || open.back() != m.name)
-                Refuse(scanner.Place(m.begin) + ": the end tag </" + std::string(m.name) + "> closes no element of " +
-                       "its name");
-            open.pop_back();
+            CloseElement(scanner, open, m);
             continue;
         }
         if (m.empty)

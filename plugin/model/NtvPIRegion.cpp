@@ -65,20 +65,16 @@ void NtvPIRegion::ClearCursor()
 
 /* ---- filling ---- */
 
-void NtvPIRegion::Init(int16_t staff, int16_t list, const EXMEASRANGE &range)
+int16_t NtvPIRegion::BeginFill(int16_t staff, int16_t list)
 {
     ClearCursor();
     start.list = list;
     end.list = list;
-    const int16_t slot = StaffToSlot(staff);
-    if (slot == 0) {
-        char message[NtvPIAppError::kMessageSize];
-        std::snprintf(message, sizeof(message), "Invalid IUList [%u]",
-                      static_cast<unsigned>(static_cast<uint16_t>(list)));
-        NtvPIAppError("NtvPIRegion::Init(const unsigned short, unsigned short, const EXMEASRANGE &)", message)
-            .Raise();
-        return;
-    }
+    return StaffToSlot(staff);
+}
+
+void NtvPIRegion::Fill(int16_t slot, const EXMEASRANGE &range)
+{
     start.slot = slot;
     end.slot = slot;
     start.measure = range.startMeas;
@@ -87,18 +83,23 @@ void NtvPIRegion::Init(int16_t staff, int16_t list, const EXMEASRANGE &range)
     end.position = range.endPos;
 }
 
+void NtvPIRegion::Init(int16_t staff, int16_t list, const EXMEASRANGE &range)
+{
+    const int16_t slot = BeginFill(staff, list);
+    if (slot == 0) {
+        char message[NtvPIAppError::kMessageSize];
+        std::snprintf(message, sizeof(message), "Invalid IUList [%u]",
+                      static_cast<unsigned>(static_cast<uint16_t>(list)));
+        NtvPIAppError("NtvPIRegion::Init(const unsigned short, unsigned short, const EXMEASRANGE &)", message)
+            .Raise();
+        return;
+    }
+    Fill(slot, range);
+}
+
 void NtvPIRegion::InitForStaff(int16_t staff, int16_t list, const EXMEASRANGE &range)
 {
-    ClearCursor();
-    start.list = list;
-    end.list = list;
-    const int16_t slot = StaffToSlot(staff);
-    start.slot = slot;
-    end.slot = slot;
-    start.measure = range.startMeas;
-    start.position = range.startPos;
-    end.measure = range.endMeas;
-    end.position = range.endPos;
+    Fill(BeginFill(staff, list), range);
 }
 
 void NtvPIRegion::SetHostRegion(const NtvHostRegion *hostRegion)

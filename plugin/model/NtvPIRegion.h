@@ -123,6 +123,10 @@ public:
 
 private:
     void ClearCursor();
+    /* Clears the cursor, sets the list of both ends and answers the staff's slot there. */
+    int16_t BeginFill(int16_t staff, int16_t list);
+    /* Sets both ends to slot and to the range's measures and positions. */
+    void Fill(int16_t slot, const EXMEASRANGE &range);
 
     NtvPIDoc m_doc;
     int16_t m_cursorSlot;

@@ -610,6 +610,17 @@ std::string NtvHostDocument::TextBlockText(int16_t block) const
 
 /* ---- the staff at a measure ----------------------------------------------------- */
 
+std::string NtvHostDocument::StaffNameAt(int16_t staff, int16_t measure, bool full) const
+{
+    const std::optional<Bytes> record = StaffAtMeasure(staff, measure, 0);
+    if (!record)
+        return std::string();
+    // Both staff layouts keep the two name blocks at the same offsets.
+    const uint16_t block = full ? NTV_HOST_GET(*record, EDTStaffSpec2003, fullName)
+                                : NTV_HOST_GET(*record, EDTStaffSpec2003, abbrevName);
+    return TextBlockText(static_cast<int16_t>(block));
+}
+
 std::optional<Bytes> NtvHostDocument::StaffAtMeasure(int16_t staff, int16_t measure, int32_t position) const
 {
     std::optional<Bytes> result = RawGet(TAG_STAFF, {staff, 0});

@@ -108,6 +108,9 @@ public:
     /* The staff record of that staff with the style assignments at (measure, position)
      * applied; nullopt when the staff has no record. */
     std::optional<Bytes> StaffAtMeasure(int16_t staff, int16_t measure, int32_t position) const;
+    /* The raw text of a staff's full or abbreviated name at a measure (its styles
+     * applied); empty when the staff has no record or no such name. */
+    std::string StaffNameAt(int16_t staff, int16_t measure, bool full) const;
 
     /* ---- fonts ---------------------------------------------------------------- */
     void AddFont(int16_t number, const std::string &name);

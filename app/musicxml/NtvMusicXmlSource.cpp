@@ -200,14 +200,6 @@ std::string NewContainer(const std::string &xml, const std::string &name)
 
 /* ---- what the pick changed ------------------------------------------------------- */
 
-std::string StaffName(const NtvHostDocument &doc, int16_t staff, bool full)
-{
-    const std::optional<NtvHostDocument::Bytes> record = doc.StaffAtMeasure(staff, 1, 0);
-    // Both staff layouts keep the two name blocks at the same offsets.
-    const size_t block = full ? offsetof(EDTStaffSpec2003, fullName) : offsetof(EDTStaffSpec2003, abbrevName);
-    return record ? doc.TextBlockText(NtvHostBytes::Get16(*record, block)) : std::string();
-}
-
 /* Whether a system draws the full names: every staff its full name (in either slot),
  * and not simply the abbreviations that equal them: the full-name slot drawn, a name
  * other than the abbreviation, or the system's own staff list that older hosts give a
@@ -236,7 +228,7 @@ private:
     {
         auto it = m_names.find(staff);
         if (it == m_names.end())
-            it = m_names.emplace(staff, std::make_pair(StaffName(m_doc, staff, true), StaffName(m_doc, staff, false))).first;
+            it = m_names.emplace(staff, std::make_pair(m_doc.StaffNameAt(staff, 1, true), m_doc.StaffNameAt(staff, 1, false))).first;
         return it->second;
     }
 

@@ -12,27 +12,13 @@
 #include "host/NtvCodePage.h"
 #include "host/NtvHostBytes.h"
 #include "host/NtvHostDocument.h"
+#include "host/NtvHostRecords.h"
 #include "sdk/NtvRecords.h"
 #include "sdk/NtvVersion.h"
 
 namespace {
 
 using Bytes = NtvHostDocument::Bytes;
-constexpr auto Get16 = NtvHostBytes::Get16;
-// Both staff layouts keep the two name blocks at the same offsets.
-constexpr size_t kFullNameBlock = offsetof(EDTStaffSpec2003, fullName);
-constexpr size_t kAbbrevNameBlock = offsetof(EDTStaffSpec2003, abbrevName);
-// The time signature, beats and then the beat's duration, opens the measure's host data
-// after its two flag words.
-constexpr size_t kMeasureBeats = offsetof(EDTMeasureSpec2005, hostData1);
-constexpr size_t kMeasureBeatDuration = kMeasureBeats + sizeof(int16_t);
-
-/* The raw text (host bytes) of a staff's full or abbreviated name at a measure. */
-std::string StaffName(const NtvHostDocument &doc, int16_t staff, int16_t measure, bool full)
-{
-    const std::optional<Bytes> record = doc.StaffAtMeasure(staff, measure, 0);
-    return record ? doc.TextBlockText(Get16(*record, full ? kFullNameBlock : kAbbrevNameBlock)) : std::string();
-}
 
 /* The runs of a name as the children of a display element. */
 void AppendRuns(pugi::xml_node display, const std::vector<NtvMusicXmlRun> &runs)
@@ -252,8 +238,8 @@ void NtvMusicXmlWriter::Write(const NtvHostDocument &doc, const std::vector<NtvD
     // staves, which the host shows as unnamed staves under a group with the part's names.
     std::vector<std::string> staffFulls, staffAbbrevs;
     for (int16_t staff : staves) {
-        staffFulls.push_back(StaffName(doc, staff, 1, true));
-        staffAbbrevs.push_back(StaffName(doc, staff, 1, false));
+        staffFulls.push_back(doc.StaffNameAt(staff, 1, true));
+        staffAbbrevs.push_back(doc.StaffNameAt(staff, 1, false));
     }
     const std::vector<Part> parts = Parts(staffFulls, staffAbbrevs, groups);
     std::vector<int> partOfIndex(staves.size(), -1);
@@ -408,8 +394,8 @@ void NtvMusicXmlWriter::Write(const NtvHostDocument &doc, const std::vector<NtvD
     long common = 1024;
     for (int16_t m = 1; m <= measures; ++m) {
         const std::optional<Bytes> record = doc.RawGet(TAG_MEASURE, {m, 0});
-        const int16_t beats = record ? Get16(*record, kMeasureBeats) : 4;
-        const int16_t duration = record ? Get16(*record, kMeasureBeatDuration) : 1024;
+        const int16_t beats = record ? NTV_HOST_GET(*record, NtvHostMeasureSpec, beats) : 4;
+        const int16_t duration = record ? NTV_HOST_GET(*record, NtvHostMeasureSpec, beatDuration) : 1024;
         times[static_cast<size_t>(m)] = {beats, duration};
         common = std::gcd(common, static_cast<long>(beats) * duration);
     }

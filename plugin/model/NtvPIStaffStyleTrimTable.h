@@ -6,8 +6,10 @@
 #ifndef NTVPI_MODEL_NTVPISTAFFSTYLETRIMTABLE_H
 #define NTVPI_MODEL_NTVPISTAFFSTYLETRIMTABLE_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class NtvPIStaffStyleTrimTable {
@@ -33,12 +35,16 @@ private:
         bool known = false;
         Bits bits;
     };
-    /* Numbers from 0 up index m_entries; negative numbers index m_negative by -1 - number. */
-    std::vector<Entry> &Side(int16_t number, size_t &index);
-    const std::vector<Entry> &Side(int16_t number, size_t &index) const;
+    /* The table is cut into pages of 256 numbers, allocated when a number of theirs is
+     * first set: a walk over every style fills them all, while a table that only ever
+     * holds a few styles of high numbers stays small. */
+    static constexpr int kPageBits = 8;
+    static constexpr size_t kPageSize = size_t{1} << kPageBits;
+    using Page = std::array<Entry, kPageSize>;
+    static size_t PageOf(int16_t number) { return static_cast<uint16_t>(number) >> kPageBits; }
+    static size_t SlotOf(int16_t number) { return static_cast<uint16_t>(number) & (kPageSize - 1); }
 
-    std::vector<Entry> m_entries;
-    std::vector<Entry> m_negative;
+    std::vector<std::unique_ptr<Page>> m_pages;
 };
 
 #endif

@@ -168,16 +168,16 @@ int16_t NtvPIStaffStyleAssign::RequiresTrim(const NtvPIStaffStyleAssign &other, 
         return 1;
     if (!ownStyle)
         return 0;
-    auto known = styles.find(other.style);
-    if (known == styles.end()) {
+    const TrimBits *known = styles.Find(other.style);
+    if (!known) {
         NtvPIStaffStyle otherStyle(other.style);
         TrimBits bits;
         if (otherStyle.Load())
             bits = BitsOf(otherStyle);
         bits.number = other.style;
-        known = styles.emplace(other.style, bits).first;
+        known = &styles.Set(other.style, bits);
     }
-    const TrimBits &theirs = known->second;
+    const TrimBits &theirs = *known;
     if (!theirs.loaded) {
         NtvPILoadEDataFailed(kLocation, NtvPIStaffStyle().Tag()).Raise();
         return 0;

@@ -13,10 +13,10 @@
 #ifndef NTV_PLUGIN_MODEL_NTVPISTAFFSTYLEASSIGN_H
 #define NTV_PLUGIN_MODEL_NTVPISTAFFSTYLEASSIGN_H
 
-#include <map>
 #include <vector>
 
 #include "plugin/data/NtvPIStaffOtherTemplate.h"
+#include "plugin/model/NtvPIStaffStyleTrimTable.h"
 #include "sdk/NtvRecords.h"
 
 class NtvPIStaffStyle;
@@ -78,14 +78,8 @@ public:
     int16_t CopyFlags() const { return m_copyFlags; }
 
     /* What decides whether a style must be cut: of styles already read, by number. */
-    struct TrimBits {
-        bool loaded = false;
-        int16_t number = 0;
-        uint16_t staffFlags = 0;
-        uint16_t mask = 0;
-        uint16_t setting88 = 0;
-    };
-    using TrimStyles = std::map<int16_t, TrimBits>;
+    using TrimBits = NtvPIStaffStyleTrimTable::Bits;
+    using TrimStyles = NtvPIStaffStyleTrimTable;
     /** The bits of a loaded style. */
     static TrimBits BitsOf(const NtvPIStaffStyle &style);
     /** Create then looks the other styles up in styles (and adds those it loads), for the

@@ -15,7 +15,7 @@ void NtvPIStaffStyleNames::Read()
     NtvPIStaffStyle style;
     style.ZeroKeys();
     while (style.LoadNext()) {
-        m_trimBits[style.Cmper1()] = NtvPIStaffStyleAssign::BitsOf(style);
+        m_trimBits.Set(style.Cmper1(), NtvPIStaffStyleAssign::BitsOf(style));
         /* Most styles of a large score are not the command's: they are passed by
          * without building their keys. */
         if (std::strncmp(style.name, m_prefix.c_str(), m_prefix.size()) != 0)
@@ -46,7 +46,7 @@ std::string NtvPIStaffStyleNames::Key(const char *name)
 
 void NtvPIStaffStyleNames::Remove(int16_t number, const char *name)
 {
-    m_trimBits.erase(number);
+    m_trimBits.Erase(number);
     const auto found = m_numbers.find(Key(name));
     if (found != m_numbers.end())
         found->second.erase(number);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -275,7 +276,7 @@ protected:
     {
         const std::string &c = GetParam();
         if (c.rfind("suite/", 0) == 0)
-            return SharedDir() + "/testsuite/" + c.substr(6);
+            return SharedDir().empty() ? std::string() : SharedDir() + "/testsuite/" + c.substr(6);
         std::vector<std::string> files = Listing(kCorpus + "/musicxml", {".musicxml"});
         for (const std::string &mxl : Listing(kCorpus + "/mxl", {".mxl"}))
             files.push_back(mxl);
@@ -289,7 +290,7 @@ TEST_P(MusicXmlWhole, ComesBackWholeWithTheNamesOfThePick)
     if (RunProgram({"--help"}).out.find("notavia import") == std::string::npos)
         GTEST_SKIP() << "this build of notavia has no MusicXML";
     const std::string input = File();
-    ASSERT_FALSE(input.empty() || SharedDir().empty())
+    ASSERT_FALSE(input.empty())
         << GetParam() << ": the file is missing (the test suite beside the repository, or the corpus: run "
                          "tests/corpus/prepare.sh)";
     const std::string bytes = NtvE2E::ReadText(input);
@@ -388,7 +389,12 @@ TEST_P(MusicXmlWhole, ComesBackWholeWithTheNamesOfThePick)
         };
         EXPECT_EQ(engine(outputs.front()), engine(Path("input.xml")));
     }
-    // No schema error that the input does not have.
+    // No schema error that the input does not have. The schema lies beside the repository,
+    // with the shared test suite; a checkout without it checks everything else.
+    if (SharedDir().empty()) {
+        std::cout << "note: no ../shared/musicxml/schema beside the repository: the schema check is left out\n";
+        return;
+    }
     std::vector<std::string> files = outputs;
     files.insert(files.begin(), Path("input.xml"));
     std::map<std::string, std::multiset<std::string>> errors = SchemaErrors(files, Path("xmllint.log"));

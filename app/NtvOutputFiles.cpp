@@ -308,8 +308,15 @@ void NtvOutputFiles::Input(const std::string &path, const std::string &what) {
 }
 
 void NtvOutputFiles::Check(const std::string &path, const std::string &what, OverInput overInput) {
-    Stage(path, what, overInput);
+    const Output &staged = Stage(path, what, overInput);
+    const bool direct = staged.direct;
+    const std::string target = staged.target;
     m_outputs.pop_back();
+    // The temporary file goes beside the target: a folder that is not there fails now.
+    std::error_code error;
+    if (!direct && !fs::is_directory(NtvFileNames::Path(target).parent_path(), error)) {
+        Fail(what, path, "write", ENOENT);
+    }
 }
 
 void NtvOutputFiles::Add(const std::string &path, std::string bytes, const std::string &what,

@@ -208,6 +208,11 @@ TEST_F(Outputs, ATypoCannotReplaceAnInput)
         EXPECT_EQ(NtvE2E::ReadText(score), kScore) << result;
         EXPECT_EQ(NtvE2E::ReadText(Path("prefs.reg")), "Windows Registry Editor Version 5.00\r\n") << result;
     }
+    // A folder that is not there is refused before the pick as well.
+    const auto missing = RunProgram({"run", score, "--select", "5", "--out", Path("no-such-folder") + "/out.json"});
+    EXPECT_EQ(missing.status, 2) << missing;
+    EXPECT_NE(missing.err.find("cannot write the score file"), std::string::npos) << missing;
+    EXPECT_EQ(missing.out.find("picked item"), std::string::npos) << "refused only after the pick\n" << missing;
     // A pick's own saved score may replace the score it read.
     EXPECT_EQ(RunProgram({"run", score, "--select", "5", "--out", dotted}).status, 0);
     EXPECT_NE(NtvE2E::ReadText(score).find("\"records\""), std::string::npos);

@@ -229,8 +229,8 @@ int16_t NtvPIStaffStyleAssign::Create()
         }
     }
     /* Walks the known list (each delete moves the later incis down by one) or reads the
-     * staff's assignments one by one. Shoulders a cut appends lie outside the new span,
-     * so the known walk does not meet them. */
+     * staff's assignments one by one. A cut files its shoulders in their places among
+     * the later assignments, so after a cut the walk reads the host's list instead. */
     size_t next = 0;
     int16_t removed = 0;
     const auto step = [&](NtvPIStaffStyleAssign &into) -> int16_t {
@@ -277,6 +277,7 @@ int16_t NtvPIStaffStyleAssign::Create()
             }
             listKept = false;
             ++removed;
+            known = nullptr;
             a.Reset(static_cast<int16_t>(e - 1));
             reached = static_cast<int16_t>(e - 1);
         }

@@ -180,6 +180,34 @@ TEST_F(NtvPIStaffStyleAssignTest, CreateTrimsJoinsAndFilesInOrder)
     }
 }
 
+/* A cut files its shoulders among the later assignments: a create handed the staff's list
+ * (as the command hands it the list it read) must then end as one that reads the host's. */
+TEST_F(NtvPIStaffStyleAssignTest, AKnownListAfterACutEndsAsTheReadWalk)
+{
+    const std::vector<Span> before = {{kOtherAbbrev, 1, 0, 10, kEnd}, {kOtherAbbrev, 5, 0, 5, kEnd}};
+    const std::vector<Span> expected = {
+        {kOtherAbbrev, 1, 0, 3, kEnd}, {kAbbrev, 4, 0, 6, kEnd}, {kOtherAbbrev, 7, 0, 10, kEnd}};
+    PutSpans(before);
+    EXPECT_EQ(Assign({kAbbrev, 4, 0, 6, kEnd}), 1);
+    EXPECT_EQ(Spans(), expected) << "read walk";
+
+    SetUp();
+    PutSpans(before);
+    std::vector<EDTStaffStyleAssign> known;
+    for (const Span &s : before) {
+        EDTStaffStyleAssign a{};
+        a.style = s.style;
+        a.span = EXMEASRANGE{s.startMeas, s.startPos, s.endMeas, s.endPos};
+        known.push_back(a);
+    }
+    NtvPIStaffStyleAssign assign(1, -1, 3, nullptr, nullptr);
+    assign.style = kAbbrev;
+    assign.span = EXMEASRANGE{4, 0, 6, kEnd};
+    assign.UseAssignments(&known);
+    EXPECT_EQ(assign.Commit(), 1);
+    EXPECT_EQ(Spans(), expected) << "known walk";
+}
+
 TEST_F(NtvPIStaffStyleAssignTest, CreateWithAStyleThatDoesNotLoadFails)
 {
     PutSpans({{kAbbrev, 1, 0, 2, kEnd}});

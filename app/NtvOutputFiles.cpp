@@ -228,7 +228,7 @@ const char *NotRegular(unsigned mode) {
 } // namespace
 
 NtvOutputFiles::Output &NtvOutputFiles::Stage(const std::string &path, const std::string &what,
-                                              OverInput overInput) {
+                                              OverInput overInput, bool probe) {
     if (path.empty()) {
         throw NtvAppError("the " + what + " file name is empty", NtvExitStatus::kBadInput);
     }
@@ -250,13 +250,15 @@ NtvOutputFiles::Output &NtvOutputFiles::Stage(const std::string &path, const std
         } else if ((status.st_mode & S_IFMT) == S_IFIFO) {
             // A pipe that a program reads (/dev/stdout into a pipeline) is written like a
             // device; one that nobody reads would block the run, so it is refused.
-            int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0) {
-                throw NtvAppError("cannot write the " + what + " file " + path +
-                                      ": it is a named pipe that no program reads",
-                                  NtvExitStatus::kBadInput);
+            if (probe) {
+                int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd < 0) {
+                    throw NtvAppError("cannot write the " + what + " file " + path +
+                                          ": it is a named pipe that no program reads",
+                                      NtvExitStatus::kBadInput);
+                }
+                output.pipeHeld = std::shared_ptr<void>(nullptr, [fd](void *) { ::close(fd); });
             }
-            ::close(fd);
             output.direct = true;
 #endif
         } else if (const char *kind = NotRegular(status.st_mode)) {
@@ -295,6 +297,12 @@ NtvOutputFiles::Output &NtvOutputFiles::Stage(const std::string &path, const std
                               NtvExitStatus::kBadInput);
         }
     }
+    for (const auto &[checked, checkedWhat] : m_checked) {
+        if (checkedWhat != what && checked == NtvFileNames::Name(target)) {
+            throw NtvAppError("the " + what + " file " + path + " is also the " + checkedWhat + " file",
+                              NtvExitStatus::kBadInput);
+        }
+    }
     output.target = NtvFileNames::Name(target);
     m_outputs.push_back(std::move(output));
     return m_outputs.back();
@@ -308,10 +316,14 @@ void NtvOutputFiles::Input(const std::string &path, const std::string &what) {
 }
 
 void NtvOutputFiles::Check(const std::string &path, const std::string &what, OverInput overInput) {
-    const Output &staged = Stage(path, what, overInput);
+    // A pipe is not opened here: a reader would meet the end of its input at the close.
+    const Output &staged = Stage(path, what, overInput, /*probe=*/false);
     const bool direct = staged.direct;
     const std::string target = staged.target;
     m_outputs.pop_back();
+    if (!direct) {
+        m_checked.emplace_back(target, what);
+    }
     // The temporary file goes beside the target: a folder that is not there fails now.
     std::error_code error;
     if (!direct && !fs::is_directory(NtvFileNames::Path(target).parent_path(), error)) {

@@ -61,19 +61,23 @@ private:
         std::string path;      // the target as given, for messages
         std::string target;    // the file renamed over (a link's destination)
         std::string temporary; // beside target; empty until created
-        bool direct = false;   // a character device, written in place
+        bool direct = false;   // a character device or a read pipe, written in place
         std::string what;
         std::string bytes;
         std::unique_ptr<std::ofstream> stream; // set for an output opened as a stream
+        std::shared_ptr<void> pipeHeld;        // a pipe's writing end, held until the output goes
     };
 
-    Output &Stage(const std::string &path, const std::string &what, OverInput overInput);
+    /* probe: whether a pipe is opened to see that a program reads it (and held open, so
+     * that the reader does not meet the end of its input before the output is written). */
+    Output &Stage(const std::string &path, const std::string &what, OverInput overInput, bool probe = true);
     void WriteDirect(Output &output);
     void CreateTemporary(Output &output);
     void RemoveTemporaries();
 
     std::vector<Output> m_outputs;
-    std::vector<std::pair<std::string, std::string>> m_inputs; // path, what
+    std::vector<std::pair<std::string, std::string>> m_inputs;  // path, what
+    std::vector<std::pair<std::string, std::string>> m_checked; // target, what: names Check took
 };
 
 #endif

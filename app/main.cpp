@@ -107,7 +107,7 @@ int main(int argc, char **argv) {
         }
         int status = NtvExitStatus::kCannotHere;
         try {
-            NtvAppArgs args(argc, argv, NtvExitStatus::kBadInput);
+            NtvAppArgs args(argc, argv, /*first=*/2); // the words after the command
             if (args.AsksForHelp()) {
                 return CheckedStatus(PrintHelp(command.name));
             }

@@ -1,9 +1,11 @@
 // What the commands write: standard output checked, a product on it alone, no output
 // over an input, and devices written where they are.
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -234,6 +236,22 @@ TEST_F(Outputs, DevicesAreWrittenAndOtherSpecialFilesRefused)
     EXPECT_NE(pipe.err.find("cannot write the picture file " + Path("pipe") + ": it is a named pipe that no program reads"),
               std::string::npos)
         << pipe;
+    // A program that reads the pipe to its end gets the whole output: the run's checks of
+    // the pipe do not end the reader's input early.
+    ASSERT_EQ(::mkfifo(Path("read-pipe").c_str(), 0600), 0);
+    std::thread reader([&] { std::system(("cat '" + Path("read-pipe") + "' > '" + Path("got.json") + "'").c_str()); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the reader waits in its open
+    const auto read = RunProgram({"run", Path("score.json"), "--select", "5", "--report", Path("read-pipe"),
+                                  "--svg", Path("picture.svg")});
+    reader.join();
+    EXPECT_EQ(read.status, 0) << read;
+    EXPECT_NE(NtvE2E::ReadText(Path("got.json")).find("\"systems\""), std::string::npos) << read;
+    // Two outputs of one name are refused before the pick, as a name of the score is.
+    const auto twice = RunProgram({"run", Path("score.json"), "--select", "5", "--report", Path("x.json"), "--svg",
+                                   Path("x.json")});
+    EXPECT_EQ(twice.status, 2) << twice;
+    EXPECT_NE(twice.err.find("is also the report file"), std::string::npos) << twice;
+    EXPECT_EQ(twice.out.find("picked item"), std::string::npos) << "refused only after the pick\n" << twice;
 }
 
 } // namespace

@@ -116,7 +116,7 @@ void NtvScoreCompiler::Staves(const json &score)
         staff.fullName = static_cast<uint16_t>(Text(HostStrOr(s, "full", w), Join(w, "full")));
         staff.abbrevName = static_cast<uint16_t>(Text(HostStrOr(s, "abbrev", w), Join(w, "abbrev")));
         if (BoolOr(s, "leaveAlone", w, false))
-            staff.flags22 = 0x0100;
+            staff.flags22 = STAFF_FLAG22_LEAVE_ALONE;
         if (const json *p = Opt(s, "fullPosition"))
             OwnPosition(TAG_STAFF_FULL_POS, id, Pair16(*p, Join(w, "fullPosition")));
         if (const json *p = Opt(s, "abbrevPosition"))

@@ -33,6 +33,8 @@ NtvPIStaffStyleAssign::TrimStyles &NtvPIStaffStyleNames::TrimBits()
 
 void NtvPIStaffStyleNames::Add(int16_t number, const char *name)
 {
+    // The number may be known as a style that did not load: it is read again when asked.
+    m_trimBits.Erase(number);
     const std::string key = Key(name);
     if (m_read && Kept(key))
         m_numbers[key].insert(number);

@@ -56,6 +56,13 @@ TEST_F(NtvPIStaffStyleNamesTest, NamesWithAndWithoutThePrefixAreFound)
     EXPECT_EQ(Found(names, "$$$Own Cello"), (std::vector<int16_t>{5}));
     names.Remove(1, "$$$Own Violin");
     EXPECT_EQ(Found(names, "$$$Own Violin"), (std::vector<int16_t>{3}));
+
+    /* A number once known as a style that did not load is asked again once a style of
+     * that number is added. */
+    names.TrimBits().Set(6, NtvPIStaffStyleTrimTable::Bits{});
+    PutStyle(6, "$$$Own Harp");
+    names.Add(6, "$$$Own Harp");
+    EXPECT_EQ(names.TrimBits().Find(6), nullptr);
 }
 
 } // namespace

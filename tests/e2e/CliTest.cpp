@@ -22,12 +22,7 @@ const char *const kScore = R"json({
               { "id": 2, "full": "B\u266d Clarinet", "abbrev": "Cl." } ]
 })json";
 
-/* Under Wine the program is NOTAVIA.EXE: no terminal question, no POSIX modes. */
-bool UnderWine()
-{
-    const char *prefix = std::getenv("NTV_NOTAVIA");
-    return prefix && *prefix;
-}
+using NtvE2E::UnderWine;
 
 std::string Joined(const std::vector<std::string> &words)
 {

@@ -167,6 +167,11 @@ void WriteText(const std::string &path, const std::string &text) {
 
 bool Exists(const std::string &path) { return std::filesystem::exists(path); }
 
+bool UnderWine() {
+    const char *prefix = std::getenv("NTV_NOTAVIA");
+    return prefix && *prefix;
+}
+
 std::string SavedSettingsRegistry(const std::vector<std::pair<int, std::string>> &settings) {
     std::string text = "Windows Registry Editor Version 5.00\r\n\r\n"
                        "[HKEY_CURRENT_USER\\Software\\TSL\\Notavia Plugin Prefs\\Save Settings]\r\n";

@@ -45,6 +45,10 @@ std::string ReadText(const std::string &path);
 void WriteText(const std::string &path, const std::string &text);
 bool Exists(const std::string &path);
 
+/* Whether the program under test is NOTAVIA.EXE under Wine (NTV_NOTAVIA names it): no
+ * terminal question, no POSIX modes or devices. */
+bool UnderWine();
+
 /* A registry file (Registry Editor format) that holds saved settings of the command:
  * for each (number, name) the value "TSSC<number>" in the saved-settings key, a
  * 160-byte record header (total size, header size, version, name). */

@@ -22,12 +22,7 @@ const char *const kScore = R"json({
   "staves": [ { "id": 1, "full": "Flute", "abbrev": "Fl." } ]
 })json";
 
-/* Under Wine the program is NOTAVIA.EXE, whose files are not POSIX devices. */
-bool UnderWine()
-{
-    const char *prefix = std::getenv("NTV_NOTAVIA");
-    return prefix && *prefix;
-}
+using NtvE2E::UnderWine;
 
 std::string Quoted(const std::string &word)
 {

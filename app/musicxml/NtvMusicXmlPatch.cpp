@@ -232,26 +232,58 @@ size_t Find(const std::string &text, const char *what, size_t from, size_t to = 
     return at ? static_cast<size_t>(static_cast<const char *>(at) - text.data()) : kNone;
 }
 
+/* The name of the tag at text[at] == '<' (after its '/' for an end tag). */
+std::string_view TagName(const std::string &text, size_t at)
+{
+    size_t from = at + 1 + (at + 1 < text.size() && text[at + 1] == '/' ? 1 : 0), to = from;
+    while (to < text.size() && !EndsName(text, to))
+        ++to;
+    return std::string_view(text.data() + from, to - from);
+}
+
+/* Whether the start tag at text[at] closes itself ("/>"); before the next '<', which no
+ * attribute value holds. */
+bool ClosesItself(const std::string &text, size_t at, size_t next)
+{
+    const size_t close = text.rfind('>', next == kNone ? text.size() : next);
+    return close != std::string::npos && close > at && text[close - 1] == '/';
+}
+
 /* The offset of the end tag ("</measure") of a measure whose content starts at from,
  * stepping from '<' to '<'; the starts of its print and attributes children are added
  * to kept when given. kNone when the measure holds a comment, CDATA section or
- * processing instruction (in which markup is not markup: it is then read in full) or
- * has no end. Measures do not nest, and "</measure-style>" and the like are not its end. */
+ * processing instruction (in which markup is not markup), an end tag that closes no
+ * element of its name, or has no end: it is then read in full, which refuses a measure
+ * that is not XML. Measures do not nest, and "</measure-style>" and the like are not
+ * its end. */
 size_t MeasureEnd(const std::string &text, size_t from, std::vector<size_t> *kept = nullptr)
 {
     const char *base = text.data(), *end = base + text.size();
+    const auto after = [&](const char *p) {
+        return p + 1 < end ? static_cast<const char *>(std::memchr(p + 1, '<', static_cast<size_t>(end - p - 1)))
+                           : nullptr;
+    };
+    std::vector<std::string_view> open; // the measure's elements open at the step
     for (const char *p = from < text.size() ? static_cast<const char *>(std::memchr(base + from, '<', text.size() - from))
                                             : nullptr;
-         p; p = p + 1 < end ? static_cast<const char *>(std::memchr(p + 1, '<', static_cast<size_t>(end - p - 1))) : nullptr) {
+         p; p = after(p)) {
         const size_t at = static_cast<size_t>(p - base);
         const char next = p + 1 < end ? p[1] : '\0';
         if (next == '!' || next == '?')
             return kNone;
         if (next == '/') {
-            if (text.compare(at, 9, "</measure") == 0 && EndsName(text, at + 9))
-                return at;
-        } else if (kept && ((next == 'p' && text.compare(at, 6, "<print") == 0 && EndsName(text, at + 6)) ||
-                            (next == 'a' && text.compare(at, 11, "<attributes") == 0 && EndsName(text, at + 11)))) {
+            if (open.empty())
+                return text.compare(at, 9, "</measure") == 0 && EndsName(text, at + 9) ? at : kNone;
+            if (TagName(text, at) != open.back())
+                return kNone;
+            open.pop_back();
+            continue;
+        }
+        const char *following = after(p);
+        if (!ClosesItself(text, at, following ? static_cast<size_t>(following - base) : kNone))
+            open.push_back(TagName(text, at));
+        if (kept && ((next == 'p' && text.compare(at, 6, "<print") == 0 && EndsName(text, at + 6)) ||
+                     (next == 'a' && text.compare(at, 11, "<attributes") == 0 && EndsName(text, at + 11)))) {
             kept->push_back(at);
         }
     }

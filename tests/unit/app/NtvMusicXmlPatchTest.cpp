@@ -110,6 +110,9 @@ TEST(PatchText, TheOutlineLeavesOutTheMusicAndKeepsThePlacesOfWhatIsLeft)
                              "<measure number=\"3\"><!-- kept whole --><note/></measure>", "</score-partwise>"})
         EXPECT_EQ(Place(outline, kept), Place(text, kept)) << kept;
     EXPECT_LT(outline.size(), text.size());
+    // A measure whose end tags do not match is read in full, and refused there.
+    const std::string broken = Document("<measure number=\"2\"><note><pitch><step>C</step></note></measure>");
+    EXPECT_THROW(NtvMusicXmlPatch::Outline(broken, "s.xml"), NtvAppError);
 }
 
 TEST(PatchText, AMissingMeasureOrATruncatedTextIsRefused)

@@ -29,9 +29,11 @@ score() { # staves measures
 }
 
 peak() { # label command...
-    label=$1
     shift
-    /usr/bin/time -f %M -o "$work/peak" "$@" >"$work/stdout" 2>"$work/stderr" || true
+    /usr/bin/time -f %M -o "$work/peak" "$@" >"$work/stdout" 2>"$work/stderr" || {
+        cat "$work/stderr" >&2
+        exit 1
+    }
     printf '%s' "$(cat "$work/peak")"
 }
 

@@ -228,7 +228,7 @@ const char *NotRegular(unsigned mode) {
 } // namespace
 
 NtvOutputFiles::Output &NtvOutputFiles::Stage(const std::string &path, const std::string &what,
-                                              OverInput overInput, bool probe) {
+                                              OverInput overInput, [[maybe_unused]] bool probe) {
     if (path.empty()) {
         throw NtvAppError("the " + what + " file name is empty", NtvExitStatus::kBadInput);
     }
